@@ -1,0 +1,8 @@
+#include "Unit1.h"
+#include "platform/TApplication.h"
+
+int main(int argc, char *argv[]) {
+    TApplication application(argc, argv);
+    Application->createForm(Form1);
+    return Application->run();
+}

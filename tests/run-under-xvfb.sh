@@ -1,1 +1,24 @@
 #!/bin/sh
+# Runs one test program in a real X server (Xvfb) with a real window manager (openbox), both
+# started here on a free display and ended when the test ends.
+set -u
+workdir=$(mktemp -d)
+trap 'kill $wm $server 2>/dev/null; wait 2>/dev/null; rm -rf "$workdir"' EXIT INT TERM
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$workdir/display" 2>"$workdir/xvfb.log" &
+server=$!
+tries=0
+while [ ! -s "$workdir/display" ] && [ $tries -lt 100 ]; do sleep 0.05; tries=$((tries + 1)); done
+DISPLAY=:$(cat "$workdir/display")
+export DISPLAY QT_QPA_PLATFORM=xcb
+
+openbox --sm-disable --config-file /dev/null >"$workdir/openbox.log" 2>&1 &
+wm=$!
+# Wait until the window manager owns the screen, so that windows get their frames.
+tries=0
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || [ $tries -ge 100 ]; do
+    sleep 0.05
+    tries=$((tries + 1))
+done
+
+"$@"

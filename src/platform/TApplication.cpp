@@ -1,0 +1,86 @@
+#include "platform/TApplication.h"
+
+#include "platform/TForm.h"
+
+#include <QFileInfo>
+#include <QIcon>
+#include <QMessageBox>
+
+TApplication *Application = nullptr;
+
+namespace {
+
+void showErrorBox(const QString &caption, const QString &text) {
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+TApplication::ErrorReporter &errorReporter() {
+    static TApplication::ErrorReporter reporter = showErrorBox;
+    return reporter;
+}
+
+} // namespace
+
+TApplication::TApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+    , title_(titleFromExecutable(applicationFilePath())) {
+    Application = this;
+    setApplicationName(title_);
+    setWindowIcon(QIcon(QStringLiteral(":/handshake.png")));
+}
+
+TApplication::~TApplication() {
+    // The windows go before the application object they belong to, their timers disabled.
+    delete mainForm_;
+    Application = nullptr;
+}
+
+QString TApplication::titleFromExecutable(const QString &path) {
+    const QString fileName = QFileInfo(path).fileName();
+    const QString stem = fileName.left(fileName.indexOf(QLatin1Char('.')));
+    return stem.left(1) + stem.mid(1).toLower();
+}
+
+QString TApplication::errorBoxText(const QString &message) {
+    if (message.isEmpty() || message.back().unicode() <= u'.')
+        return message;
+    return message + QLatin1Char('.');
+}
+
+void TApplication::setErrorReporter(ErrorReporter reporter) {
+    errorReporter() = reporter ? std::move(reporter) : showErrorBox;
+}
+
+void TApplication::showException(const std::exception &error) {
+    errorReporter()(title_, errorBoxText(QString::fromUtf8(error.what())));
+}
+
+bool TApplication::notify(QObject *receiver, QEvent *event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &error) {
+        showException(error);
+    }
+    return true;
+}
+
+void TApplication::adoptForm(TForm *form) {
+    try {
+        form->runCreateHandler();
+    } catch (const std::exception &error) {
+        showException(error);
+    }
+    if (!mainForm_)
+        mainForm_ = form;
+}
+
+int TApplication::run() {
+    if (mainForm_)
+        mainForm_->showAtDesignedPlace();
+    exec();
+    delete mainForm_;
+    mainForm_ = nullptr;
+    return 0;
+}

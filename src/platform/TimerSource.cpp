@@ -14,23 +14,20 @@ class SystemTimerSource final : public QObject, public TimerSource {
 public:
     using QObject::QObject;
 
-    Id start(int ms, std::function<void()> expired) override
-    {
+    Id start(int ms, std::function<void()> expired) override {
         const Id id = startTimer(ms, Qt::PreciseTimer);
         if (id != 0)
             handlers_[id] = std::move(expired);
         return id;
     }
 
-    void stop(Id id) override
-    {
+    void stop(Id id) override {
         if (handlers_.erase(id) != 0)
             killTimer(id);
     }
 
 protected:
-    void timerEvent(QTimerEvent *event) override
-    {
+    void timerEvent(QTimerEvent *event) override {
         const auto it = handlers_.find(event->timerId());
         if (it == handlers_.end())
             return;
@@ -45,8 +42,7 @@ private:
 
 TimerSource *installed = nullptr;
 
-SystemTimerSource &systemSource()
-{
+SystemTimerSource &systemSource() {
     // Owned by the application object, so it lives exactly as long as the event loop's thread.
     static QPointer<SystemTimerSource> source;
     if (!source)
@@ -56,6 +52,10 @@ SystemTimerSource &systemSource()
 
 } // namespace
 
-TimerSource &TimerSource::current() { return installed ? *installed : systemSource(); }
+TimerSource &TimerSource::current() {
+    return installed ? *installed : systemSource();
+}
 
-void TimerSource::setCurrent(TimerSource *source) { installed = source; }
+void TimerSource::setCurrent(TimerSource *source) {
+    installed = source;
+}

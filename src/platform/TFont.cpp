@@ -1,0 +1,29 @@
+#include "platform/TFont.h"
+
+#include <QFontDatabase>
+
+#include <cstdlib>
+
+int scaleRounded(int value, int num, int den) {
+    const long long product = static_cast<long long>(value) * num;
+    const long long half = std::llabs(den) / 2;
+    const bool negative = (product < 0) != (den < 0);
+    const long long magnitude = (std::llabs(product) + half) / std::llabs(den);
+    return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+TFont TFont::scaled(int num, int den) const {
+    TFont font = *this;
+    font.height = scaleRounded(height, num, den);
+    font.standInPixelSize = scaleRounded(standInPixelSize, num, den);
+    return font;
+}
+
+QFont TFont::toQFont() const {
+    const bool available = QFontDatabase::hasFamily(QString::fromLatin1(name));
+    QFont font(QString::fromLatin1(available ? name : standInName));
+    font.setPixelSize(available ? height : standInPixelSize);
+    font.setBold(bold);
+    font.setStyleStrategy(QFont::PreferMatch);
+    return font;
+}
