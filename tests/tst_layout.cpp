@@ -4,6 +4,7 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QScrollBar>
 #include <QtTest>
 
 class tst_Layout : public QObject {
@@ -24,6 +25,9 @@ private slots:
     void tabChainGoesStartStopSpinBox();
     void windowSettings();
     void scrolledExtentIsTheControlsExtent();
+    void scrollBarsShowWhileTheClientIsSmaller_data();
+    void scrollBarsShowWhileTheClientIsSmaller();
+    void controlsStayPutInALargeWindow();
 
 private:
     TForm1 *form = nullptr;
@@ -269,6 +273,46 @@ void tst_Layout::windowSettings() {
 
 void tst_Layout::scrolledExtentIsTheControlsExtent() {
     QCOMPARE(form->clientArea()->size(), QSize(713, 337));
+}
+
+void tst_Layout::scrollBarsShowWhileTheClientIsSmaller_data() {
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<bool>("horizontal");
+    QTest::addColumn<bool>("vertical");
+    QTest::newRow("exactly the extent") << QSize(713, 337) << false << false;
+    QTest::newRow("stored size") << QSize(742, 380) << false << false;
+    // One bar takes room from the other direction, so both show together at the edge.
+    QTest::newRow("one pixel narrower") << QSize(712, 337) << true << true;
+    QTest::newRow("one pixel lower") << QSize(713, 336) << true << true;
+    QTest::newRow("both smaller") << QSize(712, 336) << true << true;
+    QTest::newRow("narrow but tall") << QSize(600, 500) << true << false;
+    QTest::newRow("low but wide") << QSize(900, 200) << false << true;
+}
+
+void tst_Layout::scrollBarsShowWhileTheClientIsSmaller() {
+    QFETCH(QSize, client);
+    QFETCH(bool, horizontal);
+    QFETCH(bool, vertical);
+    form->resize(client);
+    form->show();
+    QCoreApplication::processEvents();
+    QCOMPARE(form->horizontalScrollBar()->isVisible(), horizontal);
+    QCOMPARE(form->verticalScrollBar()->isVisible(), vertical);
+    QCOMPARE(form->horizontalScrollBar()->focusPolicy() & Qt::TabFocus, 0);
+}
+
+void tst_Layout::controlsStayPutInALargeWindow() {
+    form->resize(1600, 1000);
+    form->show();
+    QCoreApplication::processEvents();
+    QCOMPARE(form->Panel3->geometry(), QRect(568, 72, 145, 265));
+    QCOMPARE(form->clientArea()->pos(), QPoint(0, 0));
+    QImage frame(form->size(), QImage::Format_RGB32);
+    form->render(&frame);
+    // Beyond the controls the window shows silver, right and below.
+    for (const QPoint point :
+         {QPoint(1000, 100), QPoint(100, 900), QPoint(1599, 999), QPoint(713, 337)})
+        QCOMPARE(QColor(frame.pixel(point)), QColor(192, 192, 192));
 }
 
 QTEST_MAIN(tst_Layout)

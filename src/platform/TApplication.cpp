@@ -8,6 +8,11 @@
 
 TApplication *Application = nullptr;
 
+// The icon lives in a static library, whose resources the linker keeps only when asked for.
+static void initResources() {
+    Q_INIT_RESOURCE(resources);
+}
+
 namespace {
 
 void showErrorBox(const QString &caption, const QString &text) {
@@ -27,6 +32,7 @@ TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
     , title_(titleFromExecutable(applicationFilePath())) {
     Application = this;
+    initResources();
     setApplicationName(title_);
     setWindowIcon(QIcon(QStringLiteral(":/handshake.png")));
 }

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
 
 #include <exception>
 #include <functional>
 
-class TForm;
+#include "platform/TForm.h"
 
 // The application object: its title and icon, the main window, the event loop, and the error
 // box that reports an exception raised by any event handler without ending the program.
@@ -46,7 +47,7 @@ private:
     void adoptForm(TForm *form);
 
     QString title_;
-    TForm *mainForm_ = nullptr;
+    QPointer<TForm> mainForm_; // owned, unless someone deletes it first
 };
 
 // The one application object of the program.
