@@ -1,6 +1,7 @@
 // The window's layout as loaded: every component's kind, parent, place, caption, font, stacking
 // and the keyboard's tab chain.
 #include "Unit1.h"
+#include "platform/FormLoader.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -28,6 +29,11 @@ private slots:
     void scrollBarsShowWhileTheClientIsSmaller_data();
     void scrollBarsShowWhileTheClientIsSmaller();
     void controlsStayPutInALargeWindow();
+    void roundingIsHalvesAwayFromZero_data();
+    void roundingIsHalvesAwayFromZero();
+    void rescaledBoxesStayAdjacent();
+    void densityScalesTheWindowFontFirst_data();
+    void densityScalesTheWindowFontFirst();
 
 private:
     TForm1 *form = nullptr;
@@ -313,6 +319,57 @@ void tst_Layout::controlsStayPutInALargeWindow() {
     for (const QPoint point :
          {QPoint(1000, 100), QPoint(100, 900), QPoint(1599, 999), QPoint(713, 337)})
         QCOMPARE(QColor(frame.pixel(point)), QColor(192, 192, 192));
+}
+
+void tst_Layout::roundingIsHalvesAwayFromZero_data() {
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("num");
+    QTest::addColumn<int>("den");
+    QTest::addColumn<int>("rounded");
+    QTest::newRow("-11 at 120 dpi") << -11 << 120 << 96 << -14;   // -13.75
+    QTest::newRow("half up") << 13 << 3 << 2 << 20;               // 19.5
+    QTest::newRow("half down, negative") << -13 << 3 << 2 << -20; // -19.5
+    QTest::newRow("below half") << 10 << 16 << 13 << 12;          // 12.31
+    QTest::newRow("unchanged") << 713 << 13 << 13 << 713;
+}
+
+void tst_Layout::roundingIsHalvesAwayFromZero() {
+    QFETCH(int, value);
+    QFETCH(int, num);
+    QFETCH(int, den);
+    QFETCH(int, rounded);
+    QCOMPARE(scaleRounded(value, num, den), rounded);
+}
+
+void tst_Layout::rescaledBoxesStayAdjacent() {
+    // The bus control's last column lies under the chip block's first column; edges scaled
+    // on their own keep that one-column overlap instead of opening a gap.
+    const QRect bus = scaleBox({120, 72, 153, 265}, 17, 13);
+    const QRect chip = scaleBox({272, 72, 169, 265}, 17, 13);
+    QCOMPARE(bus, QRect(157, 94, 200, 347));
+    QCOMPARE(bus.right(), chip.left());
+}
+
+void tst_Layout::densityScalesTheWindowFontFirst_data() {
+    QTest::addColumn<int>("pixelsPerInch");
+    QTest::addColumn<int>("fontHeight");
+    QTest::newRow("96 dpi: as stored") << 96 << 11;
+    QTest::newRow("120 dpi") << 120 << 14;
+    QTest::newRow("144 dpi") << 144 << 17; // 16.5 rounds away from zero
+}
+
+void tst_Layout::densityScalesTheWindowFontFirst() {
+    QFETCH(int, pixelsPerInch);
+    QFETCH(int, fontHeight);
+    const TFont stored{"MS Sans Serif", 11, false, "DejaVu Sans", 11};
+    const FormSettings settings{.font = &stored, .pixelsPerInch = 96, .textHeight = 13};
+    const DensityAdaptation adapted = adaptToDensity(settings, pixelsPerInch);
+    QCOMPARE(adapted.windowFont.height, fontHeight);
+    QCOMPARE(adapted.textHeight, QFontMetrics(adapted.windowFont.toQFont()).height());
+    if (pixelsPerInch == 96)
+        QCOMPARE(adapted.textHeight, 13); // so nothing is rescaled
+    else
+        QVERIFY(adapted.textHeight > 13);
 }
 
 QTEST_MAIN(tst_Layout)

@@ -78,8 +78,11 @@ void TApplication::adoptForm(TForm *form) {
     } catch (const std::exception &error) {
         showException(error);
     }
-    if (!mainForm_)
+    if (!mainForm_) {
         mainForm_ = form;
+        // The task bar and the minimised window name the program by its title, not the caption.
+        form->setWindowIconText(title_);
+    }
 }
 
 int TApplication::run() {
