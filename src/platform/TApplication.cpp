@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QMessageBox>
 
+#include <algorithm>
+
 TApplication *Application = nullptr;
 
 // The icon lives in a static library, whose resources the linker keeps only when asked for.
@@ -14,6 +16,13 @@ static void initResources() {
 }
 
 namespace {
+
+// The program takes no command line: Qt is shown the program's name alone.
+int &programNameOnly(int argc) {
+    static int count;
+    count = std::min(argc, 1);
+    return count;
+}
 
 void showErrorBox(const QString &caption, const QString &text) {
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
@@ -28,8 +37,8 @@ TApplication::ErrorReporter &errorReporter() {
 
 } // namespace
 
-TApplication::TApplication(int &argc, char **argv)
-    : QApplication(argc, argv)
+TApplication::TApplication(int argc, char **argv)
+    : QApplication(programNameOnly(argc), argv)
     , title_(titleFromExecutable(applicationFilePath())) {
     Application = this;
     initResources();

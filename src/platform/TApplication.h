@@ -13,7 +13,7 @@
 class TApplication : public QApplication {
     Q_OBJECT
 public:
-    TApplication(int &argc, char **argv);
+    TApplication(int argc, char **argv);
     ~TApplication() override;
 
     QString title() const { return title_; }
