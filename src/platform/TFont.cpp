@@ -1,8 +1,23 @@
 #include "platform/TFont.h"
 
 #include <QFontDatabase>
+#include <QHash>
 
 #include <cstdlib>
+
+namespace {
+
+// Asking the font database runs a whole font-configuration pass each time; the answer does not
+// change while the program runs, so each face is asked about once.
+bool isInstalled(const QString &family) {
+    static QHash<QString, bool> installed;
+    const auto known = installed.constFind(family);
+    if (known != installed.cend())
+        return *known;
+    return *installed.insert(family, QFontDatabase::hasFamily(family));
+}
+
+} // namespace
 
 int scaleRounded(int value, int num, int den) {
     const long long product = static_cast<long long>(value) * num;
@@ -20,7 +35,7 @@ TFont TFont::scaled(int num, int den) const {
 }
 
 QFont TFont::toQFont() const {
-    const bool available = QFontDatabase::hasFamily(QString::fromLatin1(name));
+    const bool available = isInstalled(QString::fromLatin1(name));
     QFont font(QString::fromLatin1(available ? name : standInName));
     font.setPixelSize(available ? height : standInPixelSize);
     font.setBold(bold);
