@@ -1,5 +1,6 @@
 #include "platform/FormLoader.h"
 
+#include "platform/TApplication.h"
 #include "platform/TButton.h"
 #include "platform/TForm.h"
 #include "platform/TImage.h"
@@ -20,6 +21,18 @@
 namespace {
 
 using Kind = Component::Kind;
+
+// Runs a handler for an event just delivered. Its error is reported here, so that it never
+// unwinds through the toolkit's own code, which is not built for that.
+void deliver(TForm &form, Component::Handler handler, QObject *sender) {
+    try {
+        handler(form, sender);
+    } catch (const std::exception &error) {
+        if (!Application)
+            throw;
+        Application->showException(error);
+    }
+}
 
 bool hasSystemWindow(Kind kind) {
     return kind == Kind::Panel || kind == Kind::Button || kind == Kind::SpinEdit;
@@ -51,8 +64,9 @@ QObject *create(TForm &form, const Component &c, QWidget *parent) {
         auto *button = new TButton(parent);
         button->setText(QString::fromUtf8(c.caption));
         if (c.handler)
-            QObject::connect(button, &TButton::clicked, button,
-                             [&form, handler = c.handler, button] { handler(form, button); });
+            QObject::connect(
+                button, &TButton::clicked, button,
+                [&form, handler = c.handler, button] { deliver(form, handler, button); });
         return button;
     }
     case Kind::SpinEdit: {
@@ -64,7 +78,7 @@ QObject *create(TForm &form, const Component &c, QWidget *parent) {
         spin->setValue(c.spin.value);
         if (c.handler)
             spin->setOnChange(
-                [&form, handler = c.handler](QObject *sender) { handler(form, sender); });
+                [&form, handler = c.handler](QObject *sender) { deliver(form, handler, sender); });
         return spin;
     }
     case Kind::Timer: {
@@ -73,7 +87,7 @@ QObject *create(TForm &form, const Component &c, QWidget *parent) {
         timer->setEnabled(c.timer.enabled);
         if (c.handler)
             timer->setOnTimer(
-                [&form, handler = c.handler](QObject *sender) { handler(form, sender); });
+                [&form, handler = c.handler](QObject *sender) { deliver(form, handler, sender); });
         return timer;
     }
     }
