@@ -1,10 +1,12 @@
 // The application object: its title, the error box's text, and that an exception raised by a
 // handler is reported while the event loop goes on.
+#include "platform/FormLoader.h"
 #include "platform/TApplication.h"
+#include "platform/TButton.h"
 #include "platform/TForm.h"
+#include "platform/TTimer.h"
 
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -22,6 +24,36 @@ class FailingForm : public TForm {
 public:
     FailingForm() {
         setOnCreate([](QObject *) { throw std::runtime_error("Not enough timers available"); });
+    }
+};
+
+int handlerCalls = 0;
+bool restOfHandlerRan = false;
+
+void failingHandler(TForm &, QObject *) {
+    ++handlerCalls;
+    throw std::runtime_error("abc");
+    restOfHandlerRan = true;
+}
+
+// A form with a button and a timer whose handlers fail, delivered the way the main window's are.
+class FailingHandlersForm : public TForm {
+public:
+    FailingHandlersForm() {
+        static const Component components[] = {
+            button("Button1", "", {8, 8, 41, 41}, "Go", 0, nullptr, failingHandler),
+            timer("Timer1", {.enabled = false, .interval = 1}, nullptr, failingHandler),
+        };
+        static const TFont font{"MS Sans Serif", 11, false, "DejaVu Sans", 11};
+        const FormSettings settings{.caption = "Test",
+                                    .outerFrame = {0, 0, 100, 100},
+                                    .colour = Qt::gray,
+                                    .font = &font,
+                                    .pixelsPerInch = 96,
+                                    .textHeight = 13};
+        loadForm(*this, settings, components);
+        handlerCalls = 0;
+        restOfHandlerRan = false;
     }
 };
 
@@ -119,15 +151,12 @@ void tst_Application::errorBoxText() {
 }
 
 void tst_Application::clickHandlerErrorIsReportedAndTheLoopGoesOn() {
-    QPushButton button;
-    bool restOfHandlerRan = false;
-    connect(&button, &QPushButton::clicked, [&] {
-        throw std::runtime_error("abc");
-        restOfHandlerRan = true;
-    });
-    button.show();
-    QTest::mouseClick(&button, Qt::LeftButton);
-    QTest::mouseClick(&button, Qt::LeftButton);
+    FailingHandlersForm form;
+    form.show();
+    auto *button = form.findChild<TButton *>("Button1");
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(handlerCalls, 2);
     QCOMPARE(reports.size(), 2);
     QCOMPARE(reports[0].caption, Application->title());
     QCOMPARE(reports[0].text, QString("abc."));
@@ -135,16 +164,12 @@ void tst_Application::clickHandlerErrorIsReportedAndTheLoopGoesOn() {
 }
 
 void tst_Application::timerHandlerErrorIsReportedAndTimersGoOn() {
-    QTimer failing;
-    int expiries = 0;
-    connect(&failing, &QTimer::timeout, [&] {
-        ++expiries;
-        throw std::runtime_error("Not enough timers available");
-    });
-    failing.start(1);
-    QTRY_VERIFY(expiries >= 3);
-    QCOMPARE(reports.size(), expiries);
-    QCOMPARE(reports.last().text, QString("Not enough timers available."));
+    FailingHandlersForm form;
+    form.findChild<TTimer *>("Timer1")->setEnabled(true);
+    QTRY_VERIFY(handlerCalls >= 3);
+    QCOMPARE(reports.size(), handlerCalls);
+    QCOMPARE(reports.last().text, QString("abc."));
+    QVERIFY(!restOfHandlerRan);
 }
 
 void tst_Application::creationHandlerErrorIsReportedAndTheFormStillOpens() {
