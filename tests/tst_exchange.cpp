@@ -2,6 +2,7 @@
 // enabled after every click and every expiry, from Start through the phases to Stop, including
 // Start pressed while the exchange runs, timers the system refuses, and closing while running.
 #include "ManualTimerSource.h"
+#include "SceneState.h"
 #include "Unit1.h"
 #include "platform/TApplication.h"
 
@@ -10,42 +11,9 @@
 
 #include <memory>
 
-using Group = TForm1::IndicatorGroup;
-
 namespace {
 
 const char *const refusal = "Not enough timers available.";
-
-// The colour of the one visible member of a group, or what is wrong with the group.
-QString visibleColour(TForm1 &form, const Group &group) {
-    QStringList shown;
-    const std::pair<TImage * TForm1::*, const char *> members[] = {
-        {group.black, "black"}, {group.green, "green"}, {group.red, "red"}};
-    for (const auto &[member, colour] : members)
-        if (member && !(form.*member)->isHidden())
-            shown << colour;
-    if (shown.isEmpty())
-        return "nothing";
-    return shown.join('+');
-}
-
-// Names the scene from the visible members: one of the five named states, or else the colour of
-// each group (which also shows a group with no member or several members visible).
-QString sceneState(TForm1 &form) {
-    const QString bus = visibleColour(form, TForm1::BusGroup);
-    const QString control = visibleColour(form, TForm1::ControlLineGroup);
-    const QString readiness = visibleColour(form, TForm1::ReadinessLineGroup);
-    const QString disc = visibleColour(form, TForm1::ObjectIndicatorGroup);
-    const QString key = QStringList{bus, control, readiness, disc}.join(' ');
-    static const QHash<QString, QString> named{{"black black black black", "Idle"},
-                                               {"black black green green", "Ready"},
-                                               {"green black green green", "Bus active"},
-                                               {"green green green green", "Green phase"},
-                                               {"green red green red", "Red phase"}};
-    return named.value(
-        key,
-        QString("bus %1, control %2, readiness %3, disc %4").arg(bus, control, readiness, disc));
-}
 
 // The enabled timers by number, such as "1", "2 3", or "-" for none.
 QString enabledTimers(TForm1 &form) {

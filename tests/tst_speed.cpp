@@ -2,6 +2,7 @@
 // the phase that is showing, 0 holds it, negative values make it last for weeks, the start delay
 // never follows the field, and a timer the system refuses leaves Timer3 on its old period.
 #include "ManualTimerSource.h"
+#include "SceneState.h"
 #include "Unit1.h"
 #include "platform/TApplication.h"
 
@@ -11,37 +12,9 @@
 
 #include <memory>
 
-using Group = TForm1::IndicatorGroup;
-
 namespace {
 
 const char *const refusal = "Not enough timers available.";
-
-// The colour of the one visible member of a group, or what is wrong with the group.
-QString visibleColour(TForm1 &form, const Group &group) {
-    QStringList shown;
-    const std::pair<TImage * TForm1::*, const char *> members[] = {
-        {group.black, "black"}, {group.green, "green"}, {group.red, "red"}};
-    for (const auto &[member, colour] : members)
-        if (member && !(form.*member)->isHidden())
-            shown << colour;
-    return shown.isEmpty() ? QString("nothing") : shown.join('+');
-}
-
-// The scene by name, or the colour of each group when it is none of the five states.
-QString sceneState(TForm1 &form) {
-    const QString key = QStringList{visibleColour(form, TForm1::BusGroup),
-                                    visibleColour(form, TForm1::ControlLineGroup),
-                                    visibleColour(form, TForm1::ReadinessLineGroup),
-                                    visibleColour(form, TForm1::ObjectIndicatorGroup)}
-                            .join(' ');
-    static const QHash<QString, QString> named{{"black black black black", "Idle"},
-                                               {"black black green green", "Ready"},
-                                               {"green black green green", "Bus active"},
-                                               {"green green green green", "Green phase"},
-                                               {"green red green red", "Red phase"}};
-    return named.value(key, "bus, control, readiness, disc: " + key);
-}
 
 // The enabled timers by number, such as "1" or "2", or "-" for none.
 QString enabledTimers(TForm1 &form) {
