@@ -15,18 +15,6 @@ namespace {
 
 const char *const refusal = "Not enough timers available.";
 
-// The enabled timers by number, such as "1", "2 3", or "-" for none.
-QString enabledTimers(TForm1 &form) {
-    QStringList on;
-    if (form.Timer1->enabled())
-        on << "1";
-    if (form.Timer2->enabled())
-        on << "2";
-    if (form.Timer3->enabled())
-        on << "3";
-    return on.isEmpty() ? "-" : on.join(' ');
-}
-
 int enabledCount(TForm1 &form) {
     return form.Timer1->enabled() + form.Timer2->enabled() + form.Timer3->enabled();
 }

@@ -16,18 +16,6 @@ namespace {
 
 const char *const refusal = "Not enough timers available.";
 
-// The enabled timers by number, such as "1" or "2", or "-" for none.
-QString enabledTimers(TForm1 &form) {
-    QStringList on;
-    if (form.Timer1->enabled())
-        on << "1";
-    if (form.Timer2->enabled())
-        on << "2";
-    if (form.Timer3->enabled())
-        on << "3";
-    return on.isEmpty() ? "-" : on.join(' ');
-}
-
 // One user action at a moment of the driven clock, and the field's text after it.
 struct Step {
     qint64 at;      // ms since the form was created

@@ -34,3 +34,15 @@ inline QString sceneState(TForm1 &form) {
         key,
         QString("bus %1, control %2, readiness %3, disc %4").arg(bus, control, readiness, disc));
 }
+
+// The enabled timers by number, such as "1", "2 3", or "-" for none.
+inline QString enabledTimers(TForm1 &form) {
+    QStringList on;
+    if (form.Timer1->enabled())
+        on << "1";
+    if (form.Timer2->enabled())
+        on << "2";
+    if (form.Timer3->enabled())
+        on << "3";
+    return on.isEmpty() ? "-" : on.join(' ');
+}
