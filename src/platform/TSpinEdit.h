@@ -40,7 +40,6 @@ public:
     void setMaxValue(std::int32_t maxValue) { maxValue_ = maxValue; }
 
     // Called with this spin edit once after every change of the text, whatever its cause.
-    const TNotifyEvent &onChange() const { return onChange_; }
     void setOnChange(TNotifyEvent handler) { onChange_ = std::move(handler); }
 
     QLineEdit *editor() const { return editor_; }
