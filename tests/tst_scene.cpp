@@ -28,7 +28,7 @@ QStringList visibleMembers(TForm1 &form) {
     QStringList names;
     for (const Group *group : groups)
         for (TImage *image : members(form, *group))
-            if (!image->isHidden())
+            if (image->visible())
                 names << image->objectName();
     return names;
 }
@@ -118,11 +118,13 @@ void tst_Scene::restoreIdleOnIdleChangesNothing() {
 }
 
 void tst_Scene::firstFrameOnScreenIsIdle() {
-    // Record every picture that is painted from start-up until the window has been shown.
+    // Record every picture that is painted, while visible, from start-up until the window has
+    // been shown.
     struct PaintLog : QObject {
         QStringList painted;
         bool eventFilter(QObject *watched, QEvent *event) override {
-            if (event->type() == QEvent::Paint && !painted.contains(watched->objectName()))
+            if (event->type() == QEvent::Paint && static_cast<TImage *>(watched)->visible() &&
+                !painted.contains(watched->objectName()))
                 painted << watched->objectName();
             return false;
         }

@@ -5,6 +5,10 @@
 TImage::TImage(QWidget *parent)
     : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
+    // Shown once and for all: the widget then appears whenever its parent does, and Qt never
+    // calls setVisible() on it, which would otherwise overwrite the picture's own visibility.
+    if (parent)
+        QWidget::setVisible(true);
 }
 
 void TImage::setPicture(const QImage &picture) {
@@ -12,7 +16,18 @@ void TImage::setPicture(const QImage &picture) {
     update();
 }
 
+void TImage::setVisible(bool visible) {
+    if (visible == visible_)
+        return;
+    visible_ = visible;
+    // A hidden picture lets clicks through to whatever lies under it, as if it were not there.
+    setAttribute(Qt::WA_TransparentForMouseEvents, !visible);
+    update();
+}
+
 void TImage::paintEvent(QPaintEvent *) {
+    if (!visible_)
+        return;
     QPainter painter(this);
     // Scaled displays must get solid blocks of each pixel's colour, never blended edges.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);

@@ -6,6 +6,10 @@
 // Shows a picture at its natural size with its first pixel on the control's top-left pixel:
 // never stretched, centred or smoothed, clipped to the control. Uncovered parts of the control
 // show the parent's background.
+//
+// Like the graphic controls it stands in for, it is drawn by its parent: being shown or hidden
+// only changes what is painted in its box (and whether it takes the mouse), so a picture that
+// changes colour costs the window system nothing until the next frame.
 class TImage : public QWidget {
     Q_OBJECT
 public:
@@ -14,9 +18,15 @@ public:
     const QImage &picture() const { return picture_; }
     void setPicture(const QImage &picture);
 
+    // The picture's own visibility, which show(), hide() and setVisible() set. The widget itself
+    // stays shown with its parent, so isHidden() and isVisible() do not follow it.
+    bool visible() const { return visible_; }
+    void setVisible(bool visible) override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QImage picture_;
+    bool visible_ = true;
 };

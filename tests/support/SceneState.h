@@ -12,7 +12,7 @@ inline QString visibleColour(TForm1 &form, const TForm1::IndicatorGroup &group) 
     const std::pair<TImage * TForm1::*, const char *> members[] = {
         {group.black, "black"}, {group.green, "green"}, {group.red, "red"}};
     for (const auto &[member, colour] : members)
-        if (member && !(form.*member)->isHidden())
+        if (member && (form.*member)->visible())
             shown << colour;
     return shown.isEmpty() ? QString("nothing") : shown.join('+');
 }
