@@ -1,6 +1,5 @@
 #include "platform/FormLoader.h"
 
-#include "platform/TApplication.h"
 #include "platform/TButton.h"
 #include "platform/TForm.h"
 #include "platform/TImage.h"
@@ -22,16 +21,8 @@ namespace {
 
 using Kind = Component::Kind;
 
-// Runs a handler for an event just delivered. Its error is reported here, so that it never
-// unwinds through the toolkit's own code, which is not built for that.
 void deliver(TForm &form, Component::Handler handler, QObject *sender) {
-    try {
-        handler(form, sender);
-    } catch (const std::exception &error) {
-        if (!Application)
-            throw;
-        Application->showException(error);
-    }
+    deliverEvent([&] { handler(form, sender); });
 }
 
 bool hasSystemWindow(Kind kind) {

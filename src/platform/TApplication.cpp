@@ -41,6 +41,7 @@ TApplication::TApplication(int argc, char **argv)
     : QApplication(programNameOnly(argc), argv)
     , title_(titleFromExecutable(applicationFilePath())) {
     Application = this;
+    setHandlerErrorReporter([this](const std::exception &error) { showException(error); });
     initResources();
     setApplicationName(title_);
     setWindowIcon(QIcon(QStringLiteral(":/handshake.png")));
@@ -49,6 +50,7 @@ TApplication::TApplication(int argc, char **argv)
 TApplication::~TApplication() {
     // The windows go before the application object they belong to, their timers disabled.
     delete mainForm_;
+    setHandlerErrorReporter(nullptr);
     Application = nullptr;
 }
 
