@@ -78,7 +78,7 @@ void tst_Window::opensAtItsStoredOuterGeometry() {
 
 void tst_Window::startHasTheFocusAndTabWalksTheButtonsAndSpinBox() {
     QCOMPARE(QApplication::focusWidget(), form->Button1);
-    const QWidget *spinField = form->SpinEdit1->focusProxy();
+    const QWidget *spinField = form->SpinEdit1;
     const QList<const QWidget *> forward{form->Button2, spinField, form->Button1, form->Button2};
     for (const QWidget *next : forward) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
