@@ -2,6 +2,7 @@
 // by whole device pixels only, the rest of the density reaches the form, and the form's density
 // rule rescales the controls, never the window's outer size or the pictures. Also where the
 // window opens when its stored box does not lie on the screen.
+#include "RescaledLayout.h"
 #include "Unit1.h"
 #include "platform/TApplication.h"
 
@@ -10,38 +11,11 @@
 
 namespace {
 
-// What the density rule gives at 96, 120 and 144 pixels per inch, worked out from the rule. The
-// window font's -11 becomes -14 at 120 (13.75) and -17 at 144 (16.5); the stand-in face's "0" is
-// then 16 and 20 pixels high, so every edge is multiplied by 16/13 or 20/13, rounded halves away
-// from zero.
 struct AtDensity {
     int at96, at120, at144;
     int at(int pixelsPerInch) const {
         return pixelsPerInch == 120 ? at120 : pixelsPerInch == 144 ? at144 : at96;
     }
-};
-
-struct StatedBox {
-    const char *name;
-    QRect at96, at120, at144; // in the parent's client area; labels: top-left only
-};
-
-const StatedBox boxes[] = {
-    {"Panel1", {16, 72, 105, 265}, {20, 89, 129, 326}, {25, 111, 161, 407}},
-    {"Panel2", {272, 72, 169, 265}, {335, 89, 208, 326}, {418, 111, 260, 407}},
-    {"Panel3", {568, 72, 145, 265}, {699, 89, 179, 326}, {874, 111, 223, 407}},
-    {"Top panel", {16, 16, 697, 33}, {20, 20, 858, 40}, {25, 25, 1072, 50}},
-    {"main_black", {120, 72, 153, 265}, {148, 89, 188, 326}, {185, 111, 235, 407}},
-    {"arow_black_r", {440, 168, 129, 9}, {542, 207, 158, 11}, {677, 258, 198, 14}},
-    {"arow_green_l", {440, 264, 129, 9}, {542, 325, 158, 11}, {677, 406, 198, 14}},
-    {"red_circle", {40, 88, 65, 57}, {49, 108, 80, 70}, {62, 135, 100, 88}},
-    {"Button1", {24, 200, 41, 41}, {30, 246, 50, 51}, {37, 308, 63, 63}},
-    // Its height is the least for its font: the font's cell and 9 pixels of frame and margin,
-    // 22 at 96 dpi.
-    {"SpinEdit1", {592, 8, 57, 22}, {729, 10, 70, 25}, {911, 12, 87, 29}},
-    {"Label13", {456, 144, 0, 0}, {561, 177, 0, 0}, {702, 222, 0, 0}},
-    {"Label15", {296, 8, 0, 0}, {364, 10, 0, 0}, {455, 12, 0, 0}},
-    {"Label1", {32, 112, 0, 0}, {39, 138, 0, 0}, {49, 172, 0, 0}},
 };
 
 // The label fonts' sizes through whole points at the screen's density: -13 at 120 dpi is 8 pt,
@@ -114,10 +88,8 @@ void tst_Density::windowFontFollowsTheDensity() {
 
 void tst_Density::controlsAreRescaled_data() {
     QTest::addColumn<QRect>("box");
-    for (const StatedBox &stated : boxes)
-        QTest::newRow(stated.name) << (density == 120   ? stated.at120
-                                       : density == 144 ? stated.at144
-                                                        : stated.at96);
+    for (const RescaledBox &stated : rescaledBoxes)
+        QTest::newRow(stated.name) << stated.at(density);
 }
 
 void tst_Density::controlsAreRescaled() {
