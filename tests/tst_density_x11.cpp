@@ -342,13 +342,19 @@ void tst_DensityX11::measured() {
             discRows = QString("%1 rows, %2 pixels").arg(rows).arg(counts.value(stated::red));
         }
         if (QByteArray(placed.name) == "bus") {
-            // Row 16 of the "DB" lettering crosses four one-pixel stems; columns 88..99 cross
-            // the 3-pixel "DB" and "CB" lines.
+            // The third glyph row of every text crosses only one-pixel stems; columns 88..99
+            // cross the 3-pixel "DB" and "CB" lines.
+            const QRect texts[] = {{67, 14, 13, 8},  {66, 51, 13, 8},  {66, 123, 14, 8},
+                                   {21, 164, 13, 8}, {21, 179, 13, 8}, {21, 193, 13, 8},
+                                   {21, 210, 13, 8}, {21, 226, 13, 8}, {21, 242, 13, 8},
+                                   {51, 180, 13, 8}};
             std::set<int> stems, lines;
-            for (int y = 0; y < shot.image.height(); ++y)
-                if (shot.windowPixel(0, y).y() - placed.control.top() == 16)
-                    stems.merge(runWidths(shot.image, stated::black, true, y, int(67 * run->ratio),
-                                          int(80 * run->ratio)));
+            for (const QRect &text : texts)
+                for (int y = 0; y < shot.image.height(); ++y)
+                    if (shot.windowPixel(0, y).y() - placed.control.top() == text.top() + 2)
+                        stems.merge(runWidths(shot.image, stated::black, true, y,
+                                              int(text.left() * run->ratio),
+                                              int((text.right() + 1) * run->ratio)));
             for (int x = int(88 * run->ratio); x < int(100 * run->ratio); ++x)
                 lines.merge(
                     runWidths(shot.image, stated::green, false, x, 0, int(70 * run->ratio)));
