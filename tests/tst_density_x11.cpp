@@ -194,7 +194,6 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void opensOnTheScreenAtItsDensity();
-    void fitOnTheScreen();
     void picturesArePixelExact_data();
     void picturesArePixelExact();
     void busAndDiscShowTheirCheckFigures_data();
@@ -205,6 +204,7 @@ private:
     const Run *run = nullptr;
     TForm1 *form = nullptr;
     bool wholeRatio() const { return run->ratio == int(run->ratio); }
+    void fitOnTheScreen();
 };
 
 void tst_DensityX11::initTestCase() {
@@ -258,6 +258,7 @@ void tst_DensityX11::picturesArePixelExact_data() {
 // at a forced fractional one the picture's own colours are all the screen shows, never a blend.
 void tst_DensityX11::picturesArePixelExact() {
     QFETCH(Scene, scene);
+    fitOnTheScreen();
     select(*form, scene);
     for (const Placed &placed : placedPictures(scene, run->pixelsPerInch)) {
         if (wholeRatio()) {
@@ -314,6 +315,7 @@ void tst_DensityX11::busAndDiscShowTheirCheckFigures() {
     QFETCH(Histogram, counts);
     if (!wholeRatio())
         QSKIP("a fractional ratio gives a picture pixel a varying number of device pixels");
+    fitOnTheScreen();
     select(*form, scene);
     const Placed placed = placedPictures(scene, run->pixelsPerInch).at(picture);
     const int blockArea = int(run->ratio * run->ratio);
@@ -326,6 +328,7 @@ void tst_DensityX11::busAndDiscShowTheirCheckFigures() {
 // For the record: what the screen shows in the Red phase at this density.
 void tst_DensityX11::measured() {
     const Scene redPhase{Colour::Green, Colour::Red, Colour::Green, Colour::Red};
+    fitOnTheScreen();
     select(*form, redPhase);
     QTest::qWait(200);
     QStringList colours;
