@@ -1,8 +1,8 @@
 // The window as the user sees it, pixel for pixel in every scene state, against what the layout
 // states: the window's silver, the panels' faces and bevels, the labels opaque in their parents'
 // colour, and the pictures drawn here from their stated elements. Run at a device pixel ratio of 1
-// and again with Qt scaling the window (QT_SCALE_FACTOR=2), where each window pixel must become a
-// solid block of its colour.
+// and again with Qt scaling the window (QT_SCALE_FACTOR 2 and 3), where each window pixel must
+// become a solid block of its colour.
 #include "StatedPictures.h"
 #include "Unit1.h"
 
