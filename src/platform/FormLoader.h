@@ -57,8 +57,8 @@ struct FormSettings {
     int pixelsPerInch; // the density the layout is stated for
     int textHeight;    // the height of "0" in the window font at that density
     Component::Handler onCreate;
-    std::span<const ComponentWords> words;
-    FormStatus::Words status;
+    std::span<const ComponentWords> words = {};
+    FormStatus::Words status = {};
 };
 
 // Builds the form from its layout: the window's settings first, then each component in order,
@@ -149,6 +149,7 @@ constexpr Component timer(const char *name, decltype(Component::timer) settings,
             .name = name,
             .key = name,
             .parent = "",
+            .box = {},
             .timer = settings,
             .bind = bind,
             .handler = onTimer};
