@@ -49,6 +49,16 @@ def pump(seconds):
         time.sleep(0.002)
 
 
+def until(condition, seconds=10):
+    """Lets the bus run until the condition holds, on a loaded machine too; says whether it did."""
+    end = time.monotonic() + seconds
+    while not condition():
+        if time.monotonic() > end:
+            return False
+        pump(0.05)
+    return True
+
+
 def walk(accessible):
     yield accessible
     for child in accessible:
@@ -181,10 +191,9 @@ class AccessibilityTest(unittest.TestCase):
 
         # Tab from Start to Stop to the spin box, then a real Up key.
         subprocess.run(["xdotool", "key", "--delay", "50", "Tab", "Tab"], check=True)
-        pump(0.3)
-        self.assertTrue(spin.getState().contains(pyatspi.STATE_FOCUSED))
+        self.assertTrue(until(lambda: spin.getState().contains(pyatspi.STATE_FOCUSED)))
         subprocess.run(["xdotool", "key", "Up"], check=True)
-        pump(0.3)
+        self.assertTrue(until(lambda: value.currentValue != 400))
         self.assertEqual(value.currentValue, 410)
         self.assertEqual(text.getText(0, -1), "410")
 
