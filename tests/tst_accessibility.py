@@ -81,10 +81,12 @@ class Events:
             pyatspi.Registry.registerEventListener(self.listener, kind)
 
     def during(self, seconds, action=None):
+        """The events of `action` (a spoken one awaited first, if it acts) and of `seconds`."""
         pump(0.05)
         start = len(self.seen)
         if action:
             action()
+            until(lambda: Events.spoken(self.seen[start:]))
         pump(seconds)
         return self.seen[start:]
 
