@@ -47,12 +47,12 @@ TSpinEdit::TSpinEdit(QWidget *parent)
     editor_->setFont(unshaped);
     // Any text may be pasted: the value is read from the whole of it, never from a cut.
     editor_->setMaxLength(std::numeric_limits<int>::max());
-    // Every typed character then arrives as a key press and meets the filter.
-    editor_->setAttribute(Qt::WA_InputMethodEnabled, false);
     editor_->installEventFilter(this);
     // The spin edit takes the focus, by Tab or by a click anywhere on it, and passes keys and
-    // focus on to the editor.
+    // focus on to the editor. Having no input method of its own, it gets every typed character
+    // as a key press, which meets the filter.
     setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
     editor_->setFocusProxy(this);
 
     connect(editor_, &QLineEdit::textChanged, this, [this] { textChanged(); });
