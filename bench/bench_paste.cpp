@@ -6,6 +6,10 @@
 // the clock then runs from Ctrl+V (sent to the focused control as a keyboard would) through the
 // change handler and the window's repaint, which is when the loop is free again. Texts are zeros
 // ending in "50"; median and worst of the runs are printed. Usage: bench_paste [runs]
+//
+// The last column is one layout of the text as a single line in the field's font, with no widget:
+// a line edit lays out its whole text after every change, so no field built on one can stall
+// less than that.
 #include "Unit1.h"
 #include "platform/TApplication.h"
 
@@ -14,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -48,6 +53,16 @@ double pasteMs(QWidget *field, QLineEdit *editor, QWidget *window, const QString
     return ms;
 }
 
+double layoutMs(const QString &text, const QFont &font) {
+    QElapsedTimer clock;
+    clock.start();
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    return clock.nsecsElapsed() / 1e6;
+}
+
 struct Figures {
     double median, max;
 };
@@ -74,9 +89,10 @@ int main(int argc, char **argv) {
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
 
-    std::printf("%10s  %22s  %22s\n", "", "spin box in the window", "bare QLineEdit");
-    std::printf("%10s  %10s %11s  %10s %11s\n", "characters", "median ms", "max ms", "median ms",
-                "max ms");
+    std::printf("%10s  %22s  %22s  %22s\n", "", "spin box in the window", "bare QLineEdit",
+                "text laid out once");
+    std::printf("%10s%s%s%s\n", "characters", "   median ms      max ms",
+                "   median ms      max ms", "   median ms      max ms");
     for (const int length : {32000, 100000, 1000000}) {
         const QString text = QString(length - 2, u'0') + QStringLiteral("50");
         Form1->SpinEdit1->setFocus(Qt::OtherFocusReason);
@@ -85,8 +101,10 @@ int main(int argc, char **argv) {
         });
         bare.setFocus(Qt::OtherFocusReason);
         const Figures floor = measure(runs, [&] { return pasteMs(&bare, &bare, &bare, text); });
-        std::printf("%10d  %10.1f %11.1f  %10.1f %11.1f\n", length, spin.median, spin.max,
-                    floor.median, floor.max);
+        const QFont font = Form1->SpinEdit1->editor()->font();
+        const Figures layout = measure(runs, [&] { return layoutMs(text, font); });
+        std::printf("%10d  %10.1f %11.1f  %10.1f %11.1f  %10.1f %11.1f\n", length, spin.median,
+                    spin.max, floor.median, floor.max, layout.median, layout.max);
     }
     return 0;
 }
