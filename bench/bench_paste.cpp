@@ -10,15 +10,20 @@
 // The last column is one layout of the text as a single line in the field's font, with no widget:
 // a line edit lays out its whole text after every change, so no field built on one can stall
 // less than that.
+//
+// After that, with the text in the focused field, a 1 ms beat on the loop shows how long each
+// blink of the caret holds the loop, since a line edit repaints its whole text for it.
 #include "Unit1.h"
 #include "platform/TApplication.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -61,6 +66,26 @@ double layoutMs(const QString &text, const QFont &font) {
     layout.createLine();
     layout.endLayout();
     return clock.nsecsElapsed() / 1e6;
+}
+
+// Runs the event loop for `ms` milliseconds with a 1 ms beat; returns the longest the beat waited.
+double longestWaitMs(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.nsecsElapsed();
+    double longest = 0;
+    QTimer beat;
+    beat.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, (now - last) / 1e6);
+        last = now;
+    });
+    beat.start(1);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return longest;
 }
 
 struct Figures {
@@ -106,5 +131,19 @@ int main(int argc, char **argv) {
         std::printf("%10d  %10.1f %11.1f  %10.1f %11.1f  %10.1f %11.1f\n", length, spin.median,
                     spin.max, floor.median, floor.max, layout.median, layout.max);
     }
+
+    // The caret blinks only in the active window.
+    Form1->activateWindow();
+    for (int i = 0; i < 200 && !Form1->isActiveWindow(); ++i)
+        longestWaitMs(10);
+    Form1->SpinEdit1->setFocus(Qt::OtherFocusReason);
+    std::printf("\nwith the text in the focused field, its caret blinking:\n");
+    std::printf("%10s  %22s\n", "characters", "longest wait in 3 s ms");
+    for (const int length : {3, 32000, 100000, 1000000}) {
+        Form1->SpinEdit1->setText(QString(length - 2, u'0') + QStringLiteral("50"));
+        std::printf("%10d  %22.1f\n", length, longestWaitMs(3000));
+    }
+    if (!Form1->SpinEdit1->hasFocus())
+        std::fprintf(stderr, "the field did not get the focus, so its caret did not blink\n");
     return 0;
 }
