@@ -189,6 +189,8 @@ void tst_Program::sessionEndClosesTheWindow() {
         QVERIFY2(!program.waitForErrorBox(boxTimeout).isEmpty(), "no error box");
     else
         QTest::qWait(intoTheExchange);
+    // A pid of 0 would signal the test's whole process group.
+    QVERIFY2(program.process().state() == QProcess::Running, "the program ended on its own");
     QCOMPARE(kill(pid_t(program.process().processId()), signal), 0);
     QVERIFY2(program.process().waitForFinished(10000), "the program did not end on the signal");
     QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
