@@ -24,11 +24,12 @@ static void initResources() {
 
 namespace {
 
-// Free descriptors that Qt's X platform takes until the first window is on the screen (the X
-// connection, the wake-ups of the event loops, the window buffer's shared-memory segment): 8
-// measured under Xvfb, and room for what a desktop session adds (its message bus, the
-// accessibility bus, an input method).
-constexpr int windowDescriptors = 11;
+// Free descriptors that Qt's X platform takes until the first window is on the screen: the X
+// connection, the wake-ups of three event loops (ours, the X event reader's, the session bus
+// thread's) and the window buffer's shared-memory segment, 5 measured under Xvfb; and room for
+// what a desktop session adds (a connection to its message bus, the accessibility bus, an input
+// method).
+constexpr int windowDescriptors = 8;
 // The pipe that turns the end of a session into an event.
 constexpr int sessionEndDescriptors = 2;
 // Held back for the error box: its buffer's shared-memory segment and the icon theme's cache, 2
