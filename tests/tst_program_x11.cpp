@@ -32,6 +32,17 @@ enum class Limited { AtStart, WhileIdle, WhileRunning };
 // What the program must do under it.
 enum class Outcome { EndsAtOnce, ErrorBox, Runs, RunsOrErrorBox };
 
+// Qt's worker threads end after 30 s idle, and a new one needs a descriptor.
+constexpr int pastWorkerThreadsExpiry = 32000;
+
+// The sanitizers' run-time type check opens a pipe on each new type it meets, and so reports a
+// false error in a process that has no descriptor to spare.
+#ifdef HANDSHAKE_SANITIZED
+constexpr bool canRunWithoutSpareDescriptor = false;
+#else
+constexpr bool canRunWithoutSpareDescriptor = true;
+#endif
+
 // Limit 0 in the table: the descriptors in use at that moment, so that not one more can be opened.
 constexpr int descriptorsInUse = 0;
 
@@ -180,6 +191,8 @@ void tst_Program::sessionEndClosesTheWindow() {
     QFETCH(int, signal);
     QFETCH(bool, errorBoxOpen);
 
+    if (errorBoxOpen && !canRunWithoutSpareDescriptor)
+        QSKIP("the sanitizers need descriptors of their own");
     Program program;
     QVERIFY2(program.showsItsWindow(), "the program's window never showed");
     if (errorBoxOpen)
@@ -202,27 +215,34 @@ void tst_Program::sessionEndClosesTheWindow() {
 void tst_Program::shortOfDescriptors_data() {
     QTest::addColumn<Limited>("when");
     QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("idleMs"); // between lowering the limit and the first click
     QTest::addColumn<Outcome>("outcome");
     using enum Limited;
     using enum Outcome;
-    QTest::newRow("started at 8") << AtStart << 8 << EndsAtOnce;
-    // Where Qt's libraries would abort on their own while the application object is made.
-    QTest::newRow("started at 10") << AtStart << 10 << EndsAtOnce;
-    QTest::newRow("started at 40") << AtStart << 40 << Runs;
+    // Too few for a window and its error box.
+    QTest::newRow("started at 8") << AtStart << 8 << 0 << EndsAtOnce;
+    QTest::newRow("started at 10") << AtStart << 10 << 0 << EndsAtOnce;
+    QTest::newRow("started at 40") << AtStart << 40 << 0 << Runs;
     // Start then needs a descriptor for its countdown and cannot have it.
-    QTest::newRow("lowered to 8, idle") << WhileIdle << 8 << ErrorBox;
-    QTest::newRow("lowered to those in use, idle") << WhileIdle << descriptorsInUse << ErrorBox;
+    QTest::newRow("lowered to 8, idle") << WhileIdle << 8 << 0 << ErrorBox;
+    QTest::newRow("lowered to those in use, idle")
+        << WhileIdle << descriptorsInUse << 0 << ErrorBox;
+    QTest::newRow("lowered to those in use, idle past the worker threads' end")
+        << WhileIdle << descriptorsInUse << pastWorkerThreadsExpiry << ErrorBox;
     // A running exchange needs no new descriptor if its timers keep theirs or hand them on.
-    QTest::newRow("lowered to 8, running") << WhileRunning << 8 << RunsOrErrorBox;
+    QTest::newRow("lowered to 8, running") << WhileRunning << 8 << 0 << RunsOrErrorBox;
     QTest::newRow("lowered to those in use, running")
-        << WhileRunning << descriptorsInUse << RunsOrErrorBox;
-    QTest::newRow("lowered to 40, idle") << WhileIdle << 40 << Runs;
+        << WhileRunning << descriptorsInUse << 0 << RunsOrErrorBox;
+    QTest::newRow("lowered to 40, idle") << WhileIdle << 40 << 0 << Runs;
 }
 
 void tst_Program::shortOfDescriptors() {
     QFETCH(Limited, when);
     QFETCH(int, limit);
+    QFETCH(int, idleMs);
     QFETCH(Outcome, outcome);
+    if (when != Limited::AtStart && outcome != Outcome::Runs && !canRunWithoutSpareDescriptor)
+        QSKIP("the sanitizers need descriptors of their own");
 
     Program program(when == Limited::AtStart ? rlim_t(limit) : 0);
     if (outcome == Outcome::EndsAtOnce) {
@@ -241,6 +261,7 @@ void tst_Program::shortOfDescriptors() {
     }
     if (when != Limited::AtStart)
         QVERIFY(program.limitDescriptors(limit));
+    QTest::qWait(idleMs);
     // Twice: the box must find its descriptors again after it has been dismissed once. A refused
     // timer asks again only after it has been disabled, hence Stop before Start.
     for (int round = 0; round < 2; ++round) {
