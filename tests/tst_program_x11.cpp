@@ -94,7 +94,7 @@ public:
         if (window_.isEmpty())
             return false;
         x11Tool("xdotool", {"windowactivate", "--sync", window_});
-        return true;
+        return waitForKeyboardFocus(window_);
     }
 
     void click(QPoint at) {
@@ -146,6 +146,8 @@ public:
     // A real key press, as a user answers the box.
     bool dismissWithReturn(const QString &box) {
         x11Tool("xdotool", {"windowactivate", "--sync", box});
+        if (!waitForKeyboardFocus(box))
+            return false;
         x11Tool("xdotool", {"key", "Return"});
         return QTest::qWaitFor([&] { return waitForErrorBox(0).isEmpty(); }, boxTimeout);
     }
