@@ -4,7 +4,6 @@
 #include "X11Tools.h"
 #include "platform/TApplication.h"
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QScreen>
