@@ -136,7 +136,9 @@ void tst_Window::closingEndsTheProgramWithExitCodeZero() {
     program.setProcessEnvironment(environment);
     program.start(HANDSHAKE_PROGRAM, {});
     QVERIFY(program.waitForStarted());
-    const QString window = waitForWindow({"--name", "^Form1$"});
+    // By its process: this test's own form of the previous test may still be on the display.
+    const QString window =
+        waitForWindow({"--pid", QString::number(program.processId()), "--name", "^Form1$"});
     QVERIFY2(!window.isEmpty(), "the program's window never showed");
     x11Tool("xdotool", {"windowactivate", "--sync", window});
     QVERIFY2(waitForKeyboardFocus(window), "the window never got the keyboard focus");
