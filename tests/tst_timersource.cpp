@@ -86,6 +86,7 @@ void TestTimerSource::manyCountdownsExpireInDeadlineOrder_data() {
 
     QTest::newRow("started out of order") << QString("120 40 200 10 80 160 20").split(' ');
     QTest::newRow("stopped ones never expire") << QString("50 30- 90 10 70~ 110 15~").split(' ');
+    QTest::newRow("the longest wait") << QString("4294967295~ 2147483648~ 30 10").split(' ');
     QTest::newRow("beside repeating ones") << QString("1* 3* 7* 60 20 100 40 13*").split(' ');
 
     // A hundred at once, every fifth stopped early, every seventh repeating.

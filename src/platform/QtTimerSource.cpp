@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 
 QtTimerSource::QtTimerSource(QObject *parent)
     : QObject(parent) {

@@ -2,7 +2,6 @@
 
 #include "platform/TimerSource.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -31,10 +30,8 @@ protected:
     // Delivers every countdown that is due, then sets the alarm to the next deadline.
     void alarmRang();
 
-    std::optional<Nanoseconds> earliestDeadline() const;
-    std::size_t pending() const { return countdowns_.size(); }
-
 private:
+    std::optional<Nanoseconds> earliestDeadline() const;
     void setAlarmToEarliest();
 
     struct Countdown {
