@@ -81,9 +81,9 @@ public:
     PhaseLog(TForm1 &form, const QElapsedTimer &clock, Loop &loop)
         : clock_(clock)
         , loop_(loop) {
-        for (const auto &[timer, handler] : {std::pair{form.Timer2, &TForm1::Timer2Timer},
-                                             std::pair{form.Timer3, &TForm1::Timer3Timer}})
-            timer->setOnTimer([this, &form, handler](QObject *sender) {
+        for (const auto &phase : {std::pair{form.Timer2, &TForm1::Timer2Timer},
+                                  std::pair{form.Timer3, &TForm1::Timer3Timer}})
+            phase.first->setOnTimer([this, &form, handler = phase.second](QObject *sender) {
                 began();
                 (form.*handler)(sender);
             });
