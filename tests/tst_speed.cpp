@@ -188,7 +188,7 @@ void tst_Speed::run(const Script &script) {
 // is Ready at Start, Bus active 400 ms later, then Green and Red phases of 400 ms each.
 void tst_Speed::periodFollowsTheField_data() {
     QTest::addColumn<Script>("script");
-    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<QStringList>("expectedChanges");
 
     QTest::newRow("400 at start-up")
         << Script{{0, "Start", "400"}, {2000, "", "400"}}
@@ -289,11 +289,11 @@ void tst_Speed::periodFollowsTheField_data() {
 
 void tst_Speed::periodFollowsTheField() {
     QFETCH(Script, script);
-    QFETCH(QStringList, changes);
+    QFETCH(QStringList, expectedChanges);
     run(script);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(this->changes, changes);
+    QCOMPARE(changes, expectedChanges);
     QCOMPARE(errors, QStringList());
 }
 

@@ -175,6 +175,7 @@ void loadForm(TForm &form, const FormSettings &settings, std::span<const Compone
 
     const int pixelsPerInch = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY());
     const DensityAdaptation density = adaptToDensity(settings, pixelsPerInch);
+    form.setPixelsPerInch(pixelsPerInch);
     form.setFont(density.windowFont.toQFont());
     if (density.textHeight != settings.textHeight)
         rescaleControls(loaded, pixelsPerInch, density.textHeight, settings.textHeight);

@@ -136,6 +136,7 @@ constexpr Component timer(const char *name, decltype(Component::timer) settings,
             .name = name,
             .key = name,
             .parent = "",
+            .box = {},
             .timer = settings,
             .bind = bind,
             .handler = onTimer};
