@@ -1,48 +1,13 @@
 // The main window in a real X server with a real window manager: where it opens, how the keyboard
 // moves through it, and that every way of closing it ends the program with exit code 0.
 #include "Unit1.h"
+#include "X11Tools.h"
 #include "platform/TApplication.h"
 
 #include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
-
-namespace {
-
-// Runs a command-line X tool against the test's display and returns what it printed.
-QString x11Tool(const QString &program, const QStringList &arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-}
-
-// The X window of the program's main window, once the window manager has mapped it.
-QString waitForProgramWindow() {
-    QDeadlineTimer deadline(15000);
-    QString ids;
-    while (ids.isEmpty() && !deadline.hasExpired()) {
-        ids = x11Tool("xdotool", {"search", "--onlyvisible", "--name", "^Form1$"});
-        if (ids.isEmpty())
-            QTest::qWait(50);
-    }
-    return ids.section('\n', 0, 0);
-}
-
-// The window manager gives the keyboard focus a little after it marks the window active; a key
-// pressed in between goes nowhere.
-bool waitForKeyboardFocus(const QString &window) {
-    QDeadlineTimer deadline(5000);
-    while (x11Tool("xdotool", {"getwindowfocus"}) != window) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
-
-} // namespace
 
 class tst_Window : public QObject {
     Q_OBJECT
@@ -90,7 +55,7 @@ void tst_Window::opensAtItsStoredOuterGeometry() {
 
 void tst_Window::startHasTheFocusAndTabWalksTheButtonsAndSpinBox() {
     QCOMPARE(QApplication::focusWidget(), form->Button1);
-    const QWidget *spinField = form->SpinEdit1->focusProxy();
+    const QWidget *spinField = form->SpinEdit1;
     const QList<const QWidget *> forward{form->Button2, spinField, form->Button1, form->Button2};
     for (const QWidget *next : forward) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -171,7 +136,7 @@ void tst_Window::closingEndsTheProgramWithExitCodeZero() {
     program.setProcessEnvironment(environment);
     program.start(HANDSHAKE_PROGRAM, {});
     QVERIFY(program.waitForStarted());
-    const QString window = waitForProgramWindow();
+    const QString window = waitForWindow({"--name", "^Form1$"});
     QVERIFY2(!window.isEmpty(), "the program's window never showed");
     x11Tool("xdotool", {"windowactivate", "--sync", window});
     QVERIFY2(waitForKeyboardFocus(window), "the window never got the keyboard focus");

@@ -1,5 +1,7 @@
 #include "platform/TApplication.h"
 
+#include "platform/DescriptorReserve.h"
+#include "platform/SessionEndWatcher.h"
 #include "platform/TForm.h"
 
 #include <QFileInfo>
@@ -7,6 +9,11 @@
 #include <QMessageBox>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include <sys/resource.h>
 
 TApplication *Application = nullptr;
 
@@ -17,8 +24,45 @@ static void initResources() {
 
 namespace {
 
-// The program takes no command line: Qt is shown the program's name alone.
-int &programNameOnly(int argc) {
+// Free descriptors that Qt's X platform takes until the first window is on the screen: the X
+// connection, the wake-ups of three event loops (ours, the X event reader's, the session bus
+// thread's) and the window buffer's shared-memory segment, 5 measured under Xvfb; and room for
+// what a desktop session adds (a connection to its message bus, the accessibility bus, an input
+// method).
+constexpr int windowDescriptors = 8;
+// The pipe that turns the end of a session into an event.
+constexpr int sessionEndDescriptors = 2;
+// Held back for the error box: its buffer's shared-memory segment and the icon theme's cache, 2
+// measured, and room for a font it may have to open.
+constexpr int errorBoxDescriptors = 4;
+
+std::optional<DescriptorReserve> &errorBoxReserve() {
+    static std::optional<DescriptorReserve> reserve;
+    return reserve;
+}
+
+// Below that Qt's libraries would abort inside the application object's construction, or the
+// error box could never appear; the program ends first, with a line that says why.
+void holdBackDescriptorsOrEnd(const char *program) {
+    constexpr int needed = windowDescriptors + sessionEndDescriptors + errorBoxDescriptors;
+    const int free = DescriptorReserve::openable(needed);
+    if (free < needed) {
+        rlimit limit{};
+        getrlimit(RLIMIT_NOFILE, &limit);
+        std::fprintf(stderr,
+                     "%s: too few file descriptors to open a window: %d free, %d needed "
+                     "(limit %llu)\n",
+                     program, free, needed, static_cast<unsigned long long>(limit.rlim_cur));
+        std::exit(TApplication::tooFewDescriptorsExitCode);
+    }
+    errorBoxReserve().emplace(errorBoxDescriptors);
+}
+
+// Runs before Qt starts, as the argument count that it is given is worked out: the reserve must
+// come first, to hold the lowest descriptor numbers. The program takes no command line: Qt is
+// shown the program's name alone.
+int &startUp(int argc, char **argv) {
+    holdBackDescriptorsOrEnd(argc > 0 ? argv[0] : "handshake");
     static int count;
     count = std::min(argc, 1);
     return count;
@@ -37,6 +81,11 @@ int wholeDevicePixelRatios(int argc) {
 }
 
 void showErrorBox(const QString &caption, const QString &text) {
+    // The reserve is free while the box is open, so that the box can appear even when the error
+    // is that the process has run out of descriptors.
+    std::optional<DescriptorReserve::Lent> lent;
+    if (errorBoxReserve())
+        lent.emplace(*errorBoxReserve());
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
@@ -50,7 +99,7 @@ TApplication::ErrorReporter &errorReporter() {
 } // namespace
 
 TApplication::TApplication(int argc, char **argv)
-    : QApplication(programNameOnly(wholeDevicePixelRatios(argc)), argv)
+    : QApplication(startUp(wholeDevicePixelRatios(argc), argv), argv)
     , title_(titleFromExecutable(applicationFilePath())) {
     Application = this;
     setHandlerErrorReporter([this](const std::exception &error) { showException(error); });
@@ -64,6 +113,7 @@ TApplication::~TApplication() {
     delete mainForm_;
     setHandlerErrorReporter(nullptr);
     Application = nullptr;
+    errorBoxReserve().reset();
 }
 
 QString TApplication::titleFromExecutable(const QString &path) {
@@ -108,7 +158,19 @@ void TApplication::adoptForm(TForm *form) {
     }
 }
 
+void TApplication::endSession() {
+    // An open error box runs an event loop of its own; it goes first, as if dismissed.
+    for (QWidget *window : topLevelWidgets())
+        if (window != mainForm_ && window->isModal() && window->isVisible())
+            window->close();
+    if (mainForm_)
+        mainForm_->close();
+}
+
 int TApplication::run() {
+    // Only while the program runs its loop: the signals keep their default actions elsewhere (in
+    // tests, say), and one that comes while the windows are being destroyed is ignored.
+    SessionEndWatcher sessionEnd([this] { endSession(); });
     if (mainForm_)
         mainForm_->showAtDesignedPlace();
     exec();

@@ -25,8 +25,14 @@ public:
         adoptForm(reference);
     }
 
-    // Shows the main window and delivers events until it is closed; the exit code is then 0.
+    // Shows the main window and delivers events until it is closed; the exit code is then 0. A
+    // session's end (SIGTERM at log-off or shutdown, SIGHUP when the terminal goes, SIGINT for
+    // Ctrl+C) closes the main window meanwhile, as its close box does.
     int run();
+
+    // The exit code when the process may open too few file descriptors for a window and its error
+    // box (EX_OSERR); the reason is told in one line on standard error before the window is made.
+    static constexpr int tooFewDescriptorsExitCode = 71;
 
     bool notify(QObject *receiver, QEvent *event) override;
     // Reports an exception that a handler let escape, in the error box.
@@ -45,6 +51,8 @@ public:
 
 private:
     void adoptForm(TForm *form);
+    // Closes the main window, and first an error box open over it, as if dismissed.
+    void endSession();
 
     QString title_;
     QPointer<TForm> mainForm_; // owned, unless someone deletes it first

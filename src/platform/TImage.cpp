@@ -1,5 +1,7 @@
 #include "platform/TImage.h"
 
+#include "platform/TImageAccessible.h"
+
 #include <QPainter>
 
 TImage::TImage(QWidget *parent)
@@ -12,7 +14,11 @@ TImage::TImage(QWidget *parent)
 }
 
 void TImage::setPicture(const QImage &picture) {
-    picture_ = picture;
+    // In the format the window is painted in, so that a repaint converts nothing: Qt spreads a
+    // large conversion over worker threads that it makes anew after they have idled, and a new
+    // thread needs a descriptor that a process at its limit cannot have (Qt then aborts).
+    picture_ = picture.convertToFormat(
+        picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     update();
 }
 
@@ -23,6 +29,7 @@ void TImage::setVisible(bool visible) {
     // A hidden picture lets clicks through to whatever lies under it, as if it were not there.
     setAttribute(Qt::WA_TransparentForMouseEvents, !visible);
     update();
+    TImageAccessible::visibilityChanged(this);
 }
 
 void TImage::paintEvent(QPaintEvent *) {

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Runs a command-line X tool against the test's display and returns what it printed.
+QString x11Tool(const QString &program, const QStringList &arguments);
+
+// The first visible window that `xdotool search` finds by these criteria before the time is up,
+// or an empty string.
+QString waitForWindow(const QStringList &criteria, int timeoutMs = 15000);
+
+// Whether the window manager gives the keyboard focus to the window in time: it does so a little
+// after it marks the window active, and a key pressed in between goes nowhere.
+bool waitForKeyboardFocus(const QString &window, int timeoutMs = 5000);
