@@ -1,11 +1,16 @@
-// How closely the exchange keeps its period on the system's timers, what it costs in CPU, and
-// whether the window still answers a click while the phases change every 2 ms. Runs the real
-// window (offscreen unless a platform is chosen) and prints its figures; exits 1 if the scene
-// burns CPU with a timer of interval 0 or a Stop click waits longer than one frame.
+// How closely the exchange keeps its period on each timer source, side by side, with the
+// descriptors that it holds, what it costs in CPU, and whether the window still answers a click
+// while the phases change every 2 ms. Runs the real window (offscreen unless a platform is chosen)
+// and prints its figures; exits 1 if the scene burns CPU with a timer of interval 0 or a Stop
+// click waits longer than one frame.
 //
 //   bench_exchange [PHASES]   PHASES phases at every period; by default about 10 s per period
 #include "Unit1.h"
+#include "platform/QtTimerSource.h"
 #include "platform/TApplication.h"
+#ifdef __linux__
+#include "platform/KernelTimerSource.h"
+#endif
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -19,8 +24,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,6 +42,12 @@ qint64 cpuNs() {
 
 double ms(qint64 ns) {
     return double(ns) / 1e6;
+}
+
+// The process's open descriptors, the listing's own included.
+int descriptors() {
+    const std::filesystem::directory_iterator listing("/proc/self/fd");
+    return int(std::distance(begin(listing), end(listing)));
 }
 
 // Runs the event loop until done() holds (checked whenever the loop is quit by a watcher) or `ms`
@@ -62,36 +75,39 @@ private:
     QEventLoop loop_;
 };
 
-// When each phase began: the moment a handler shows the green or red control arrow.
-class PhaseLog : public QObject {
+// When each phase began: the moment its timer's handler (Timer2Timer or Timer3Timer) is called.
+class PhaseLog {
 public:
     PhaseLog(TForm1 &form, const QElapsedTimer &clock, Loop &loop)
         : clock_(clock)
         , loop_(loop) {
-        form.arow_green_r->installEventFilter(this);
-        form.arow_red_r->installEventFilter(this);
+        for (const auto &phase : {std::pair{form.Timer2, &TForm1::Timer2Timer},
+                                  std::pair{form.Timer3, &TForm1::Timer3Timer}})
+            phase.first->setOnTimer([this, &form, handler = phase.second](QObject *sender) {
+                began();
+                (form.*handler)(sender);
+            });
     }
 
     void restart(size_t wanted) {
         begins.clear();
         cpuAtBegin.clear();
+        mostDescriptors = 0;
         wanted_ = wanted;
     }
 
     std::vector<qint64> begins, cpuAtBegin;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() == QEvent::Show) {
-            begins.push_back(clock_.nsecsElapsed());
-            cpuAtBegin.push_back(cpuNs());
-            if (begins.size() == wanted_)
-                loop_.quit();
-        }
-        return false;
-    }
+    int mostDescriptors = 0; // at any phase's begin
 
 private:
+    void began() {
+        begins.push_back(clock_.nsecsElapsed());
+        cpuAtBegin.push_back(cpuNs());
+        mostDescriptors = std::max(mostDescriptors, descriptors());
+        if (begins.size() == wanted_)
+            loop_.quit();
+    }
+
     const QElapsedTimer &clock_;
     Loop &loop_;
     size_t wanted_ = 0;
@@ -151,35 +167,59 @@ int main(int argc, char *argv[]) {
 
     std::printf("platform %s, %d CPUs\n", qPrintable(QGuiApplication::platformName()),
                 QThread::idealThreadCount());
+    struct Source {
+        const char *name;
+        TimerSource *source;
+    };
+    std::vector<Source> sources;
+#ifdef __linux__
+    KernelTimerSource kernel;
+    sources.push_back({"kernel", &kernel});
+#endif
+    QtTimerSource qt;
+    sources.push_back({"qt", &qt});
+
+    // Qt opens some descriptors of its own on the loop's first run; count from after that.
+    loop.run(100);
     // The aim down to 10 ms: a median error of at most 0.6 ms and a p99 of at most 2 ms.
-    std::printf("\nphase length error (ms) and drift over the run\n");
-    std::printf("%8s %7s %9s %9s %9s %10s %12s  %s\n", "period", "phases", "median", "p99", "max",
-                "drift", "CPU ms/s", "aim");
-    for (const int period : {400, 100, 10, 2}) {
-        const int phases = fixedPhases > 0 ? fixedPhases : std::clamp(10000 / period, 25, 2000);
-        setPeriod(*form, period);
-        log.restart(size_t(phases) + 1);
-        form->Button1->click();
-        const bool finished = loop.run(2 * (400 + (phases + 2) * period) + 5000,
-                                       [&] { return log.begins.size() >= size_t(phases) + 1; });
-        form->Button2->click();
-        if (!finished) {
-            std::printf("%8d: only %zu phase changes\n", period, log.begins.size());
-            pass = false;
-            continue;
+    std::printf("\nphase length error (ms), drift over the run, descriptors open before the "
+                "start, at most while running, after the stop\n");
+    std::printf("%-7s %6s %6s %8s %8s %8s %9s %9s %14s  %s\n", "source", "period", "phases",
+                "median", "p99", "max", "drift", "CPU ms/s", "fds b/run/a", "aim");
+    for (const int period : {400, 100, 10, 2, 1}) {
+        for (const Source &source : sources) {
+            TimerSource::setCurrent(source.source);
+            const int phases = fixedPhases > 0 ? fixedPhases : std::clamp(10000 / period, 25, 2000);
+            setPeriod(*form, period);
+            log.restart(size_t(phases) + 1);
+            const int before = descriptors();
+            form->Button1->click();
+            const bool finished = loop.run(2 * (400 + (phases + 2) * period) + 5000,
+                                           [&] { return log.begins.size() >= size_t(phases) + 1; });
+            form->Button2->click();
+            loop.run(50);
+            const int after = descriptors();
+            TimerSource::setCurrent(nullptr);
+            if (!finished) {
+                std::printf("%-7s %6d: only %zu phase changes\n", source.name, period,
+                            log.begins.size());
+                pass = false;
+                continue;
+            }
+            std::vector<double> errors;
+            for (int i = 0; i < phases; ++i)
+                errors.push_back(std::abs(ms(log.begins[i + 1] - log.begins[i]) - period));
+            const Spread spread = spreadOf(errors);
+            const qint64 wall = log.begins[phases] - log.begins[0];
+            const double drift = ms(wall) - double(phases) * period;
+            const double cpu = ms(log.cpuAtBegin[phases] - log.cpuAtBegin[0]) / (ms(wall) / 1000);
+            const char *aim = period < 10                                 ? "-"
+                              : spread.median <= 0.6 && spread.p99 <= 2.0 ? "met"
+                                                                          : "missed";
+            std::printf("%-7s %6d %6d %8.3f %8.3f %8.3f %9.3f %9.2f %6d/%3d/%3d  %s\n", source.name,
+                        period, phases, spread.median, spread.p99, spread.max, drift, cpu, before,
+                        log.mostDescriptors, after, aim);
         }
-        std::vector<double> errors;
-        for (int i = 0; i < phases; ++i)
-            errors.push_back(std::abs(ms(log.begins[i + 1] - log.begins[i]) - period));
-        const Spread spread = spreadOf(errors);
-        const qint64 wall = log.begins[phases] - log.begins[0];
-        const double drift = ms(wall) - double(phases) * period;
-        const double cpu = ms(log.cpuAtBegin[phases] - log.cpuAtBegin[0]) / (ms(wall) / 1000);
-        const char *aim = period < 10                                 ? "-"
-                          : spread.median <= 0.6 && spread.p99 <= 2.0 ? "met"
-                                                                      : "missed";
-        std::printf("%8d %7d %9.3f %9.3f %9.3f %10.3f %12.2f  %s\n", period, phases, spread.median,
-                    spread.p99, spread.max, drift, cpu, aim);
     }
 
     // Idle: every timer disabled, nothing to do but wait for input.

@@ -33,6 +33,7 @@ private slots:
     void operations_data();
     void operations();
 
+    void repeatingKeepsOneCountdown_data();
     void repeatingKeepsOneCountdown();
 
     void handlerDisablingItselfRunsOnce_data();
@@ -104,10 +105,8 @@ void TestTimer::operations_data() {
     QTest::newRow("refused, 0 then non-zero asks again") << "i400 r+ e! r- i0 +100 i300 +700" << L{400, 700} << true;
     QTest::newRow("refused re-timing cancels the old countdown") << "i400 e +100 r+ i500! r- i500 +1000" << L{} << false;
     QTest::newRow("refused on being given a handler") << "h- i400 r+ e h+! r- e +1000" << L{} << false;
-    QTest::newRow("refused midway through a long interval")
-        << "i4294967286 e r+ +2147483647! r- e +5000000000 d e +4294967286" << L{11442450933} << true;
-    QTest::newRow("refused for the next long period, handler still called")
-        << "i4294967286 e +2147483647 r+ +2147483639! r- +5000000000" << L{4294967286} << false;
+    QTest::newRow("refusing later spares a running long interval")
+        << "i4294967286 e r+ +8589934572 r-" << L{4294967286, 8589934572} << true;
     // clang-format on
 }
 
@@ -161,34 +160,38 @@ void TestTimer::operations() {
 }
 
 // A repeating timer must not start a new countdown each period: on the system's clock every restart
-// would add the delivery's latency to the period.
+// would add the delivery's latency to the period. The longest interval is one countdown too.
+void TestTimer::repeatingKeepsOneCountdown_data() {
+    QTest::addColumn<quint32>("interval");
+    QTest::newRow("400") << 400u;
+    QTest::newRow("UINT32_MAX") << 4294967295u;
+}
+
 void TestTimer::repeatingKeepsOneCountdown() {
+    QFETCH(quint32, interval);
+
     ManualTimerSource clock;
     TTimer timer;
     int calls = 0;
     timer.setOnTimer([&](QObject *) { ++calls; });
-    timer.setInterval(400);
+    timer.setInterval(interval);
     timer.setEnabled(true);
-    clock.advance(4000);
+    clock.advance(10 * qint64(interval));
 
     QCOMPARE(calls, 10);
     QCOMPARE(clock.started(), 1);
 }
 
-// The program's timer handlers disable their own timer, which must leave nothing running, also
-// when a long interval's next period could not be had from the source.
+// The program's timer handlers disable their own timer, which must leave nothing running.
 void TestTimer::handlerDisablingItselfRunsOnce_data() {
     QTest::addColumn<quint32>("interval");
-    QTest::addColumn<bool>("refusingAtExpiry");
 
-    QTest::newRow("400") << 400u << false;
-    QTest::newRow("long") << 4294967286u << false;
-    QTest::newRow("long, source refusing") << 4294967286u << true;
+    QTest::newRow("400") << 400u;
+    QTest::newRow("long") << 4294967286u;
 }
 
 void TestTimer::handlerDisablingItselfRunsOnce() {
     QFETCH(quint32, interval);
-    QFETCH(bool, refusingAtExpiry);
 
     ManualTimerSource clock;
     TTimer timer;
@@ -199,8 +202,6 @@ void TestTimer::handlerDisablingItselfRunsOnce() {
     });
     timer.setInterval(interval);
     timer.setEnabled(true);
-    clock.advance(interval - 1);
-    clock.setRefusing(refusingAtExpiry);
     clock.advance(3 * qint64(interval));
 
     QCOMPARE(seen, QList<qint64>{interval});
@@ -250,10 +251,9 @@ void TestTimer::handlerDestroyingItself() {
         ++calls;
         delete sender;
     });
-    timer->setInterval(
-        4294967286u); // its next period needs a new countdown before the handler runs
+    timer->setInterval(400);
     timer->setEnabled(true);
-    clock.advance(3 * 4294967286ll);
+    clock.advance(1200);
 
     QCOMPARE(calls, 1);
     QCOMPARE(clock.running(), 0);

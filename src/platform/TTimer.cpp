@@ -1,15 +1,8 @@
 #include "platform/TTimer.h"
 
-#include <QPointer>
-
-#include <algorithm>
-#include <limits>
 #include <stdexcept>
 
 namespace {
-
-// The longest countdown that a source accepts at once.
-constexpr quint32 longestPiece = std::numeric_limits<int>::max();
 
 [[noreturn]] void notEnoughTimers() {
     throw std::runtime_error("Not enough timers available");
@@ -60,23 +53,19 @@ void TTimer::setOnTimer(TNotifyEvent handler) {
 void TTimer::startIfWanted() {
     if (!enabled_ || interval_ == 0 || !onTimer_ || refused_)
         return;
-    left_ = interval_;
-    if (!startPiece())
-        notEnoughTimers();
-}
-
-bool TTimer::startPiece() {
-    const quint32 length = std::min(left_, longestPiece);
     TimerSource &source = TimerSource::current();
-    const TimerSource::Id id = source.start(int(length), [this] { expire(); });
+    // The source repeats the countdown by itself, so each period counts from the last deadline.
+    const TimerSource::Id id = source.start(interval_, [this] {
+        // A copy, as the handler may replace itself or destroy this timer while it runs.
+        const TNotifyEvent handler = onTimer_;
+        handler(this);
+    });
     if (id == 0) {
         refused_ = true;
-        return false;
+        notEnoughTimers();
     }
     source_ = &source;
     id_ = id;
-    piece_ = length;
-    return true;
 }
 
 void TTimer::stopCountdown() {
@@ -85,31 +74,4 @@ void TTimer::stopCountdown() {
     source_->stop(id_);
     source_ = nullptr;
     id_ = 0;
-}
-
-void TTimer::expire() {
-    left_ -= piece_;
-    const bool due = left_ == 0;
-    if (due)
-        left_ = interval_;
-
-    // The source repeats a countdown by itself, so only a piece of another length needs a new one.
-    // The next period is under way before the handler runs, just as with a repeating countdown.
-    bool refused = false;
-    if (std::min(left_, longestPiece) != piece_) {
-        stopCountdown();
-        refused = !startPiece();
-    }
-
-    if (due) {
-        const QPointer<TTimer> self(this);
-        // A copy, as the handler may replace itself or destroy this timer while it runs.
-        const TNotifyEvent handler = onTimer_;
-        handler(this);
-        if (!self)
-            return;
-    }
-    // A refusal that the handler has since cleared by disabling or re-timing is no longer news.
-    if (refused && refused_)
-        notEnoughTimers();
 }

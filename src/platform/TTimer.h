@@ -43,19 +43,13 @@ public:
 
 private:
     void startIfWanted();
-    bool startPiece();
     void stopCountdown();
-    void expire();
 
     bool enabled_ = false;
     quint32 interval_ = 1000;
     TNotifyEvent onTimer_;
 
-    // The source takes at most INT_MAX ms at once, so a longer interval is waited for in pieces:
-    // left_ is what remains of the current period at the start of the running piece of piece_ ms.
-    quint32 left_ = 0;
-    quint32 piece_ = 0;
-    TimerSource *source_ = nullptr; // the one that started the running piece, which must stop it
+    TimerSource *source_ = nullptr; // the one that started the countdown, which must stop it
     TimerSource::Id id_ = 0;
     bool refused_ = false; // asked for a countdown and got none; cleared by disabling or re-timing
 };

@@ -10,8 +10,8 @@ ManualTimerSource::~ManualTimerSource() {
     TimerSource::setCurrent(nullptr);
 }
 
-TimerSource::Id ManualTimerSource::start(int ms, std::function<void()> expired) {
-    if (refusing_ || ms <= 0)
+TimerSource::Id ManualTimerSource::start(quint32 ms, std::function<void()> expired) {
+    if (refusing_ || ms == 0)
         return 0;
     ++started_;
     const Id id = nextId_++;

@@ -13,7 +13,7 @@ public:
     ManualTimerSource();
     ~ManualTimerSource() override;
 
-    Id start(int ms, std::function<void()> expired) override;
+    Id start(quint32 ms, std::function<void()> expired) override;
     void stop(Id id) override;
 
     // Moves the clock forward by `ms`, delivering every expiry that falls due on the way.
@@ -29,7 +29,7 @@ public:
 
 private:
     struct Countdown {
-        int period;
+        qint64 period;
         qint64 due;
         std::function<void()> expired;
     };

@@ -1,0 +1,301 @@
+// The system's timer source itself, on the real clock: the one this test program is built with.
+#include "platform/Events.h"
+#include "platform/TTimer.h"
+#include "platform/TimerSource.h"
+#ifdef __linux__
+#include "platform/KernelTimerSource.h"
+#endif
+
+#include <QDir>
+#include <QEventLoop>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QtTest>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start, Clock::time_point moment) {
+    return std::chrono::duration<double, std::milli>(moment - start).count();
+}
+
+// Runs the event loop until done() holds or `timeoutMs` has passed; true if done() holds.
+bool runUntil(const std::function<bool()> &done, int timeoutMs) {
+    QEventLoop loop;
+    QTimer poll;
+    poll.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    poll.start(2);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+int openDescriptors() {
+    return int(QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size());
+}
+
+double median(QList<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+
+// What a loaded two-core machine still meets: the kernel's timer is late by tens of microseconds
+// and the event loop's by about a millisecond when idle, but a busy neighbour can hold the loop.
+constexpr double typicalLatenessMs = 5;
+constexpr double worstLatenessMs = 250;
+
+} // namespace
+
+class TestTimerSource : public QObject {
+    Q_OBJECT
+private slots:
+    void manyCountdownsExpireInDeadlineOrder_data();
+    void manyCountdownsExpireInDeadlineOrder();
+    void descriptorsStayFlat_data();
+    void descriptorsStayFlat();
+    void handlerErrorIsReportedAndExpiriesGoOn();
+    void refusesWithoutDescriptorAndRetries();
+};
+
+// Each plan is a list of countdowns, all started together in the order given:
+//   N    expires once after N ms and stops itself
+//   N-   stopped as soon as it has started: it never expires
+//   N~   stopped by the handler of the first countdown to expire, before its own deadline
+//   N*   repeats every N ms until the last single countdown has expired
+// The single countdowns must expire in the order of their deadlines, none early and each on time;
+// the repeating ones never early and about as often as their period says.
+void TestTimerSource::manyCountdownsExpireInDeadlineOrder_data() {
+    QTest::addColumn<QStringList>("plan");
+
+    QTest::newRow("started out of order") << QString("120 40 200 10 80 160 20").split(' ');
+    QTest::newRow("stopped ones never expire") << QString("50 30- 90 10 70~ 110 15~").split(' ');
+    QTest::newRow("the longest wait") << QString("4294967295~ 2147483648~ 30 10").split(' ');
+    QTest::newRow("beside repeating ones") << QString("1* 3* 7* 60 20 100 40 13*").split(' ');
+
+    // A hundred at once, every fifth stopped early, every seventh repeating.
+    QStringList many;
+    for (int i = 0; i < 100; ++i) {
+        const int ms = 5 + (i * 37) % 100 * 3; // distinct, from 5 to 302, shuffled
+        many << QString::number(ms) + (i % 5 == 4 ? "~" : i % 7 == 6 ? "*" : "");
+    }
+    QTest::newRow("a hundred at once") << many;
+}
+
+void TestTimerSource::manyCountdownsExpireInDeadlineOrder() {
+    QFETCH(QStringList, plan);
+
+    TimerSource &source = TimerSource::current();
+    struct Countdown {
+        quint32 ms = 0;
+        char kind = 0; // ' ', '-', '~' or '*'
+        Clock::time_point started;
+        TimerSource::Id id = 0;
+        QList<double> expiries; // ms after its start
+    };
+    std::vector<Countdown> countdowns(plan.size());
+    QList<int> order; // of single countdowns' expiries
+    bool stoppedByFirst = false;
+    const auto stopMarked = [&] {
+        if (stoppedByFirst)
+            return;
+        stoppedByFirst = true;
+        for (Countdown &other : countdowns)
+            if (other.kind == '~')
+                source.stop(other.id);
+    };
+
+    for (int i = 0; i < int(plan.size()); ++i) {
+        Countdown &countdown = countdowns[i];
+        QString step = plan[i];
+        countdown.kind = QString("-~*").contains(step.back()) ? step.back().toLatin1() : ' ';
+        if (countdown.kind != ' ')
+            step.chop(1);
+        countdown.ms = step.toUInt();
+        countdown.started = Clock::now();
+        countdown.id = source.start(countdown.ms, [&, i] {
+            Countdown &self = countdowns[i];
+            self.expiries << msSince(self.started, Clock::now());
+            stopMarked();
+            if (self.kind != '*') {
+                order << i;
+                source.stop(self.id);
+            }
+        });
+        QVERIFY(countdown.id != 0);
+        if (countdown.kind == '-')
+            source.stop(countdown.id);
+    }
+
+    QList<int> expected;
+    for (int i = 0; i < int(countdowns.size()); ++i)
+        if (countdowns[i].kind == ' ')
+            expected << i;
+    std::sort(expected.begin(), expected.end(),
+              [&](int a, int b) { return countdowns[a].ms < countdowns[b].ms; });
+
+    const bool done = runUntil([&] { return order.size() >= expected.size(); }, 10000);
+    for (Countdown &countdown : countdowns)
+        source.stop(countdown.id);
+    QVERIFY(done);
+    QCOMPARE(order, expected);
+
+    QList<double> lateness;
+    for (const Countdown &countdown : countdowns) {
+        const QString name = QString::number(countdown.ms) + countdown.kind;
+        if (countdown.kind == '-' || countdown.kind == '~') {
+            QVERIFY2(countdown.expiries.isEmpty(), qPrintable(name));
+            continue;
+        }
+        // The n-th expiry is at the earliest n periods after the start, later if periods were
+        // missed; it comes soon after the latest deadline it has passed.
+        for (int n = 1; n <= int(countdown.expiries.size()); ++n) {
+            const double at = countdown.expiries[n - 1];
+            QVERIFY2(at >= n * double(countdown.ms), qPrintable(name));
+            const double late = at - std::floor(at / countdown.ms) * countdown.ms;
+            QVERIFY2(countdown.kind == '*' || late <= worstLatenessMs,
+                     qPrintable(QString("%1 late by %2 ms").arg(name).arg(late)));
+            lateness << late;
+        }
+        if (countdown.kind == '*') {
+            const double span = msSince(countdown.started, Clock::now());
+            QVERIFY2(countdown.expiries.size() >= int(span / countdown.ms) / 4, qPrintable(name));
+        }
+    }
+    QVERIFY2(median(lateness) <= typicalLatenessMs, qPrintable(QString::number(median(lateness))));
+}
+
+// Starting and stopping countdowns, whether they have expired or not, opens no descriptor and
+// never gives an id twice.
+void TestTimerSource::descriptorsStayFlat_data() {
+    QTest::addColumn<int>("atOnce");    // countdowns started together, in rounds
+    QTest::addColumn<bool>("expiring"); // whether each expires (and stops itself) or is stopped
+
+    QTest::newRow("stopped at once") << 1 << false;
+    QTest::newRow("expiring, a hundred at a time") << 100 << true;
+}
+
+void TestTimerSource::descriptorsStayFlat() {
+    QFETCH(int, atOnce);
+    QFETCH(bool, expiring);
+    constexpr int cycles = 10000;
+
+    TimerSource &source = TimerSource::current();
+    // The source may make what it needs on its first start.
+    source.stop(source.start(1, [] {}));
+    QCoreApplication::processEvents();
+    const int before = openDescriptors();
+
+    TimerSource::Id last = 0;
+    for (int round = 0; round < cycles / atOnce; ++round) {
+        int pending = 0;
+        for (int i = 0; i < atOnce; ++i) {
+            auto id = std::make_shared<TimerSource::Id>();
+            *id = source.start(1, [&, id] {
+                source.stop(*id);
+                --pending;
+            });
+            QVERIFY(*id > last);
+            last = *id;
+            ++pending;
+            if (!expiring) {
+                source.stop(*id);
+                --pending;
+            }
+        }
+        if (expiring)
+            QVERIFY(runUntil([&] { return pending == 0; }, 10000));
+        else if (round % 100 == 0)
+            QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(openDescriptors(), before);
+}
+
+// An error from a handler goes to the error report where the expiry is delivered, and while the
+// report is open (a modal box runs its own loop) every countdown, the failed one too, goes on.
+void TestTimerSource::handlerErrorIsReportedAndExpiriesGoOn() {
+    TimerSource &source = TimerSource::current();
+    int failures = 0;
+    int ticks = 0;
+    int ticksDuringReport = 0;
+    setHandlerErrorReporter([&](const std::exception &error) {
+        QCOMPARE(QByteArray(error.what()), "handler failed");
+        const int ticksBefore = ticks;
+        QEventLoop box;
+        QTimer::singleShot(100, Qt::PreciseTimer, &box, &QEventLoop::quit);
+        box.exec();
+        ticksDuringReport = ticks - ticksBefore;
+    });
+    const auto reporterGone = qScopeGuard([] { setHandlerErrorReporter(nullptr); });
+
+    const TimerSource::Id failing = source.start(30, [&] {
+        if (++failures == 1)
+            throw std::runtime_error("handler failed");
+    });
+    const TimerSource::Id ticking = source.start(5, [&] { ++ticks; });
+    const bool done = runUntil([&] { return failures >= 3; }, 10000);
+    source.stop(failing);
+    source.stop(ticking);
+
+    QVERIFY(done);
+    QVERIFY2(ticksDuringReport >= 5, qPrintable(QString::number(ticksDuringReport)));
+}
+
+// The kernel's timer is the one thing that can run out: with no descriptor free the source refuses,
+// the timer component reports it as it always has, and the next start tries again.
+void TestTimerSource::refusesWithoutDescriptorAndRetries() {
+#ifdef __linux__
+    if (!dynamic_cast<KernelTimerSource *>(&TimerSource::current()))
+        QSKIP("the event loop's timers need no descriptor");
+    KernelTimerSource source;
+    TimerSource::setCurrent(&source);
+    const auto restore = qScopeGuard([] { TimerSource::setCurrent(nullptr); });
+    TTimer timer;
+    int expiries = 0;
+    timer.setOnTimer([&](QObject *) { ++expiries; });
+    timer.setInterval(5);
+
+    rlimit limit{};
+    QVERIFY(getrlimit(RLIMIT_NOFILE, &limit) == 0);
+    const int lowestFree = dup(0);
+    QVERIFY(lowestFree >= 0);
+    close(lowestFree);
+    const int before = openDescriptors();
+    {
+        rlimit none = limit;
+        none.rlim_cur = rlim_t(lowestFree);
+        QVERIFY(setrlimit(RLIMIT_NOFILE, &none) == 0);
+        const auto raise = qScopeGuard([&] { setrlimit(RLIMIT_NOFILE, &limit); });
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, timer.setEnabled(true));
+        QVERIFY(timer.enabled());
+        QCOMPARE(source.start(5, [] {}), TimerSource::Id(0));
+    }
+    QCOMPARE(openDescriptors(), before);
+
+    timer.setEnabled(false);
+    timer.setEnabled(true);
+    QVERIFY(runUntil([&] { return expiries >= 3; }, 10000));
+#else
+    QSKIP("the kernel's timer is Linux's");
+#endif
+}
+
+QTEST_GUILESS_MAIN(TestTimerSource)
+#include "tst_timersource.moc"
