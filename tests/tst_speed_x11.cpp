@@ -1,11 +1,11 @@
 // The exchange period end to end in a real X server: a real click on Start, a real click into the
 // spin box and real typing, the system's own timers, and the phase length measured from what the
 // screen shows at the device's disc.
+#include "RunUntil.h"
 #include "Unit1.h"
 #include "platform/TApplication.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScopeGuard>
@@ -13,29 +13,10 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <numeric>
 
 namespace {
-
-// Runs the event loop until done() holds or the time is up. QTest::qWait and QTRY sleep 10 ms at
-// a time between rounds of events, which would make every timer of the exchange late.
-bool runUntil(const std::function<bool()> &done, int timeoutMs) {
-    QEventLoop loop;
-    QTimer poll;
-    poll.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    if (done())
-        return true;
-    poll.start(5);
-    loop.exec();
-    return done();
-}
 
 void runFor(int ms) {
     runUntil([] { return false; }, ms);

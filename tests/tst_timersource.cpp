@@ -1,4 +1,5 @@
 // The system's timer source itself, on the real clock: the one this test program is built with.
+#include "RunUntil.h"
 #include "platform/Events.h"
 #include "platform/TTimer.h"
 #include "platform/TimerSource.h"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -29,22 +29,6 @@ using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point start, Clock::time_point moment) {
     return std::chrono::duration<double, std::milli>(moment - start).count();
-}
-
-// Runs the event loop until done() holds or `timeoutMs` has passed; true if done() holds.
-bool runUntil(const std::function<bool()> &done, int timeoutMs) {
-    QEventLoop loop;
-    QTimer poll;
-    poll.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    poll.start(2);
-    if (!done())
-        loop.exec();
-    return done();
 }
 
 int openDescriptors() {
