@@ -1,19 +1,16 @@
 #include "platform/TApplication.h"
 
+#include "pictures/ApplicationIcon.h"
 #include "platform/TForm.h"
 
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPixmap>
 
 #include <algorithm>
 
 TApplication *Application = nullptr;
-
-// The icon lives in a static library, whose resources the linker keeps only when asked for.
-static void initResources() {
-    Q_INIT_RESOURCE(resources);
-}
 
 namespace {
 
@@ -42,9 +39,9 @@ TApplication::TApplication(int argc, char **argv)
     , title_(titleFromExecutable(applicationFilePath())) {
     Application = this;
     setHandlerErrorReporter([this](const std::exception &error) { showException(error); });
-    initResources();
     setApplicationName(title_);
-    setWindowIcon(QIcon(QStringLiteral(":/handshake.png")));
+    // From pixels compiled in: a PNG resource would load Qt's image plugins at every start.
+    setWindowIcon(QIcon(QPixmap::fromImage(pictures::applicationIcon())));
 }
 
 TApplication::~TApplication() {
