@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <time.h>
@@ -81,13 +82,13 @@ PhaseFigures figuresOf(const Trace &trace, int periodMs, double cpuMsPerS) {
     return figures;
 }
 
-// What the kernel counts for all threads of a process: the time they ran, and how often they
-// were switched out, whether by waiting (a wake-up follows each) or by being preempted.
-struct ProcessCounters {
+// What the kernel counts for each thread of a process: the time it ran, and how often it was
+// switched out, whether by waiting (a wake-up follows each) or by being preempted.
+struct ThreadCounters {
     long long cpuNs = 0;
     long long switches = 0;
-    int threads = 0;
 };
+using ProcessCounters = std::map<std::string, ThreadCounters>; // by thread id
 
 ProcessCounters countersOf(pid_t pid) {
     ProcessCounters counters;
@@ -98,20 +99,42 @@ ProcessCounters countersOf(pid_t pid) {
     while (const dirent *task = readdir(tasks)) {
         if (task->d_name[0] == '.')
             continue;
-        ++counters.threads;
+        ThreadCounters &thread = counters[task->d_name];
         const std::string base = taskDirectory + "/" + task->d_name;
-        std::ifstream schedstat(base + "/schedstat");
-        long long ranNs = 0;
-        schedstat >> ranNs;
-        counters.cpuNs += ranNs;
+        std::ifstream(base + "/schedstat") >> thread.cpuNs;
         std::ifstream status(base + "/status");
         std::string line;
         while (std::getline(status, line))
             if (line.find("ctxt_switches:") != std::string::npos)
-                counters.switches += std::atoll(line.c_str() + line.find(':') + 1);
+                thread.switches += std::atoll(line.c_str() + line.find(':') + 1);
     }
     closedir(tasks);
     return counters;
+}
+
+// What the process did between two readings. A thread that ended meanwhile took its counts with
+// it; it woke at least once, to end.
+struct Activity {
+    double cpuMs = 0;
+    long long wakeUps = 0;
+    size_t threadsStarted = 0, threadsEnded = 0;
+};
+
+Activity activityBetween(const ProcessCounters &before, const ProcessCounters &after) {
+    Activity activity;
+    for (const auto &[thread, now] : after) {
+        const auto earlier = before.find(thread);
+        const ThreadCounters then = earlier == before.end() ? ThreadCounters{} : earlier->second;
+        activity.threadsStarted += earlier == before.end();
+        activity.cpuMs += double(now.cpuNs - then.cpuNs) / 1e6;
+        activity.wakeUps += now.switches - then.switches;
+    }
+    for (const auto &[thread, then] : before)
+        if (!after.contains(thread)) {
+            ++activity.threadsEnded;
+            ++activity.wakeUps;
+        }
+    return activity;
 }
 
 Options parse(int argc, char *argv[]) {
@@ -216,9 +239,8 @@ bool measure(const Options &options, const std::string &displayName) {
                programTrace, floorTrace);
         const double seconds = ms(Clock::now() - began) / 1000;
         const double programCpu =
-            double(countersOf(programPid).cpuNs - programBefore.cpuNs) / 1e6 / seconds;
-        const double floorCpu =
-            double(countersOf(floorPid).cpuNs - floorBefore.cpuNs) / 1e6 / seconds;
+            activityBetween(programBefore, countersOf(programPid)).cpuMs / seconds;
+        const double floorCpu = activityBetween(floorBefore, countersOf(floorPid)).cpuMs / seconds;
         stop(FloorProcess);
 
         const PhaseFigures ours = figuresOf(programTrace, period, programCpu);
@@ -241,12 +263,12 @@ bool measure(const Options &options, const std::string &displayName) {
     const ProcessCounters idleBefore = countersOf(programPid);
     std::this_thread::sleep_for(std::chrono::seconds(options.idleSeconds));
     const ProcessCounters idleAfter = countersOf(programPid);
-    const long long wakeUps = idleAfter.switches - idleBefore.switches;
-    const double idleCpuMs = double(idleAfter.cpuNs - idleBefore.cpuNs) / 1e6;
-    std::printf("\nIdle over %d s: %.3f ms CPU, %lld wake-ups, %d threads: %s\n",
-                options.idleSeconds, idleCpuMs, wakeUps, idleAfter.threads,
-                wakeUps == 0 ? "met" : "missed");
-    met = met && wakeUps == 0;
+    const Activity idle = activityBetween(idleBefore, idleAfter);
+    std::printf("\nIdle over %d s: %.3f ms CPU, %lld wake-ups, %zu threads (%zu started, %zu "
+                "ended meanwhile): %s\n",
+                options.idleSeconds, idle.cpuMs, idle.wakeUps, idleAfter.size(),
+                idle.threadsStarted, idle.threadsEnded, idle.wakeUps == 0 ? "met" : "missed");
+    met = met && idle.wakeUps == 0;
 
     watcher.requestClose(*window);
     reap(programPid, 10s);
