@@ -21,6 +21,16 @@ int &programNameOnly(int argc) {
     return count;
 }
 
+// Qt hands window contents to the X server through shared memory, and before painting again it
+// waits for the server to finish reading the last frame: a round trip in every phase of the
+// exchange. The few small pictures a phase repaints go out as plainly in the request stream.
+// A user's own choice of this setting stands.
+int withoutSharedMemoryImages(int argc) {
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    return argc;
+}
+
 void showErrorBox(const QString &caption, const QString &text) {
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
@@ -35,7 +45,7 @@ TApplication::ErrorReporter &errorReporter() {
 } // namespace
 
 TApplication::TApplication(int argc, char **argv)
-    : QApplication(programNameOnly(argc), argv)
+    : QApplication(programNameOnly(withoutSharedMemoryImages(argc)), argv)
     , title_(titleFromExecutable(applicationFilePath())) {
     Application = this;
     setHandlerErrorReporter([this](const std::exception &error) { showException(error); });
