@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <time.h>
 
@@ -36,6 +37,7 @@ struct Options {
     std::string floor = FLOOR_PROGRAM;
     double seconds = 20;
     int idleSeconds = 60;
+    std::vector<int> periods{400, 100, 10, 2};
     bool windowManager = false;
 };
 
@@ -137,6 +139,17 @@ Activity activityBetween(const ProcessCounters &before, const ProcessCounters &a
     return activity;
 }
 
+// "400,100" -> {400, 100}
+std::vector<int> periodsFrom(const std::string &list) {
+    std::vector<int> periods;
+    for (size_t at = 0; at < list.size(); at = list.find(',', at) + 1) {
+        periods.push_back(std::atoi(list.c_str() + at));
+        if (list.find(',', at) == std::string::npos)
+            break;
+    }
+    return periods;
+}
+
 Options parse(int argc, char *argv[]) {
     Options options;
     for (int i = 0; i < argc; ++i) {
@@ -150,15 +163,18 @@ Options parse(int argc, char *argv[]) {
             options.seconds = std::atof(argv[++i]);
         else if (argument == "--idle" && hasValue)
             options.idleSeconds = std::atoi(argv[++i]);
+        else if (argument == "--periods" && hasValue)
+            options.periods = periodsFrom(argv[++i]);
         else if (argument == "--wm")
             options.windowManager = true;
         else {
-            std::fprintf(stderr,
-                         "usage: bench_exchange --on-screen [--seconds S] [--idle S] [--wm]\n"
-                         "                      [--program PATH] [--floor PATH]\n"
-                         "  --seconds S  time sampled at each period (default 20)\n"
-                         "  --idle S     time the idle program is watched (default 60)\n"
-                         "  --wm         run under openbox instead of a bare X server\n");
+            std::fprintf(
+                stderr,
+                "usage: bench_exchange --on-screen [--seconds S] [--idle S] [--wm]\n"
+                "                      [--periods MS,MS...] [--program PATH] [--floor PATH]\n"
+                "  --seconds S  time sampled at each period (default 20)\n"
+                "  --idle S     time the idle program is watched (default 60)\n"
+                "  --wm         run under openbox instead of a bare X server\n");
             std::exit(2);
         }
     }
@@ -213,7 +229,7 @@ bool measure(const Options &options, const std::string &displayName) {
                 "drift", "median", "p99", "CPU ms/s", "floor", "drift", "median", "p99", "CPU ms/s",
                 "aim");
     bool met = true;
-    for (const int period : {400, 100, 10, 2}) {
+    for (const int period : options.periods) {
         watcher.clickAt(*window, stopX, buttonY);
         watcher.clickAt(*window, spinX, spinY);
         watcher.pressKeys({XK_a}, XK_Control_L);
@@ -241,6 +257,13 @@ bool measure(const Options &options, const std::string &displayName) {
         const double programCpu =
             activityBetween(programBefore, countersOf(programPid)).cpuMs / seconds;
         const double floorCpu = activityBetween(floorBefore, countersOf(floorPid)).cpuMs / seconds;
+        if (hasEnded(floorPid)) {
+            int status = 0;
+            waitpid(floorPid, &status, 0);
+            helpers[FloorProcess] = 0;
+            fail("the floor program ended by itself, status " + std::to_string(status) + " after " +
+                 std::to_string(floorTrace.changes.size()) + " changes");
+        }
         stop(FloorProcess);
 
         const PhaseFigures ours = figuresOf(programTrace, period, programCpu);

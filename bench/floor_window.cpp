@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <poll.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -41,34 +40,20 @@ int main(int argc, char *argv[]) {
     const unsigned long pid = static_cast<unsigned long>(getpid());
     XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char *>(&pid), 1);
-    XSelectInput(display, window, ExposureMask);
     XMapWindow(display, window);
     const GC gc = XCreateGC(display, window, 0, nullptr);
 
+    // It asks for no events, so there is nothing to read from the server: it sleeps in the
+    // timer's read alone. Fills made before the window is mapped are lost, the next one shows.
     const int timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
-    int shown = 0;
-    bool started = false;
-    pollfd sources[2] = {{ConnectionNumber(display), POLLIN, 0}, {timer, POLLIN, 0}};
-    while (true) {
-        XFlush(display);
-        poll(sources, 2, -1);
-        if (sources[1].revents & POLLIN) {
-            unsigned long long expiries = 0;
-            if (read(timer, &expiries, sizeof expiries) == sizeof expiries) {
-                arm(timer, periodNs);
-                shown ^= 1;
-            }
-        }
-        while (XPending(display)) {
-            XEvent event;
-            XNextEvent(display, &event);
-            // The first exposure starts the alternation; a window manager's frame may cause more.
-            if (event.type == Expose && !started) {
-                started = true;
-                arm(timer, periodNs);
-            }
-        }
+    arm(timer, periodNs);
+    for (int shown = 0;; shown ^= 1) {
+        unsigned long long expiries = 0;
+        if (read(timer, &expiries, sizeof expiries) != sizeof expiries)
+            return 1;
+        arm(timer, periodNs);
         XSetForeground(display, gc, colours[shown]);
         XFillRectangle(display, window, gc, 0, 0, side, side);
+        XFlush(display);
     }
 }
