@@ -268,6 +268,9 @@ bool measure(const Options &options, const std::string &displayName) {
 
         const PhaseFigures ours = figuresOf(programTrace, period, programCpu);
         const PhaseFigures floor = figuresOf(floorTrace, period, floorCpu);
+        // Phases far off the period mean the typing went astray, not that the program is late.
+        if (ours.phases > 0 && std::abs(ours.driftMs) > period / 2.0)
+            fail("the phases do not last the typed period of " + std::to_string(period) + " ms");
         const bool aimMet = ours.phases > 0 && floor.phases > 0 &&
                             ours.driftMs - floor.driftMs <= 0.10 && ours.p99ErrorMs <= 1.0 &&
                             (period != 2 || ours.cpuMsPerS <= 2 * floor.cpuMsPerS);
