@@ -231,9 +231,13 @@ bool measure(const Options &options, const std::string &displayName) {
     bool met = true;
     for (const int period : options.periods) {
         watcher.clickAt(*window, stopX, buttonY);
+        // A moment between the steps, as a hand takes: under a window manager the click that
+        // activates the window is answered before the keys can reach the field.
         watcher.clickAt(*window, spinX, spinY);
+        std::this_thread::sleep_for(100ms);
         watcher.pressKeys({XK_a}, XK_Control_L);
         watcher.pressKeys(digitsOf(period));
+        std::this_thread::sleep_for(100ms);
 
         watcher.drain();
         const pid_t floorPid = spawn({options.floor, std::to_string(period),
@@ -270,7 +274,9 @@ bool measure(const Options &options, const std::string &displayName) {
         const PhaseFigures floor = figuresOf(floorTrace, period, floorCpu);
         // Phases far off the period mean the typing went astray, not that the program is late.
         if (ours.phases > 0 && std::abs(ours.driftMs) > period / 2.0)
-            fail("the phases do not last the typed period of " + std::to_string(period) + " ms");
+            fail("the phases do not last the typed period of " + std::to_string(period) +
+                 " ms: drift " + std::to_string(ours.driftMs) + " ms over " +
+                 std::to_string(ours.phases) + " phases");
         const bool aimMet = ours.phases > 0 && floor.phases > 0 &&
                             ours.driftMs - floor.driftMs <= 0.10 && ours.p99ErrorMs <= 1.0 &&
                             (period != 2 || ours.cpuMsPerS <= 2 * floor.cpuMsPerS);

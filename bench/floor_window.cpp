@@ -6,6 +6,7 @@
 //   bench_floor_window PERIOD_MS X Y   a 64 x 64 window at X,Y turning green and red in turn
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,12 @@ int main(int argc, char *argv[]) {
     const unsigned long pid = static_cast<unsigned long>(getpid());
     XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char *>(&pid), 1);
+    // Where it was asked to be, also under a window manager that places windows itself.
+    XSizeHints where{};
+    where.flags = USPosition | PPosition;
+    where.x = std::atoi(argv[2]);
+    where.y = std::atoi(argv[3]);
+    XSetWMNormalHints(display, window, &where);
     XMapWindow(display, window);
     const GC gc = XCreateGC(display, window, 0, nullptr);
 
