@@ -33,6 +33,23 @@ constexpr TFont largeLabelFont{"MS Sans Serif", 21, true, "DejaVu Sans Condensed
 using F = TForm1;
 constexpr const char *window = "";
 
+// What a screen reader says of each picture: what it shows, and the colour it is drawn in; and the
+// sentences of the window's status, which tell whether the exchange runs and with which period.
+// clang-format off
+const ComponentWords form1Words[] = {
+    {"main_black",   "Системная шина",          "чёрный"},
+    {"main_green",   "Системная шина",          "зелёный"},
+    {"arow_black_r", "Линия управления от PC4", "чёрный"},
+    {"arow_green_r", "Линия управления от PC4", "зелёный"},
+    {"arow_red_r",   "Линия управления от PC4", "красный"},
+    {"arow_black_l", "Линия готовности к PC0",  "чёрный"},
+    {"arow_green_l", "Линия готовности к PC0",  "зелёный"},
+    {"black_circle", "Состояние устройства",    "чёрный"},
+    {"green_circle", "Состояние устройства",    "зелёный"},
+    {"red_circle",   "Состояние устройства",    "красный"},
+};
+// clang-format on
+
 const FormSettings form1Settings{
     .caption = "Form1",
     .outerFrame = {192, 107, 744, 405},
@@ -41,6 +58,10 @@ const FormSettings form1Settings{
     .pixelsPerInch = 96,
     .textHeight = 13,
     .onCreate = call<&F::FormCreate>,
+    .words = form1Words,
+    .status = {.running = "Обмен идёт, период %1 мс",
+               .stopped = "Обмен остановлен",
+               .periodTimer = "Timer2"},
 };
 
 // One row per component, in creation order; a panel's components follow it, indented.
@@ -76,7 +97,7 @@ const Component form1Components[] = {
         button("Button1", "Panel3", {24, 200, 41, 41}, "Start", 0, bindTo<&F::Button1>, call<&F::Button1Click>),
         button("Button2", "Panel3", {80, 200, 41, 41}, "Stop",  1, bindTo<&F::Button2>, call<&F::Button2Click>),
     panel("", "Top panel", window, {16, 16, 697, 33}, 3, nullptr),
-        label("Label15", "Top panel", {296, 8, 278, 16}, "Скорость обмена данных с объектом ", smallLabelFont, bindTo<&F::Label15>),
+        label("Label15", "Top panel", {296, 8, 278, 16}, "Скорость обмена данных с объектом ", smallLabelFont, bindTo<&F::Label15>, "SpinEdit1"),
         spinEdit("SpinEdit1", "Top panel", {592, 8, 57, 22}, {.increment = 10, .minValue = 0, .maxValue = 0, .value = 400}, 0,
                  bindTo<&F::SpinEdit1>, call<&F::SpinEdit1Change>),
     timer("Timer1", {.enabled = false, .interval = 400}, bindTo<&F::Timer1>, call<&F::Timer1Timer>),

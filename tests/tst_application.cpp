@@ -50,7 +50,8 @@ public:
                                     .colour = Qt::gray,
                                     .font = &font,
                                     .pixelsPerInch = 96,
-                                    .textHeight = 13};
+                                    .textHeight = 13,
+                                    .onCreate = nullptr};
         loadForm(*this, settings, components);
         handlerCalls = 0;
         restOfHandlerRan = false;

@@ -362,7 +362,13 @@ void tst_Layout::densityScalesTheWindowFontFirst() {
     QFETCH(int, pixelsPerInch);
     QFETCH(int, fontHeight);
     const TFont stored{"MS Sans Serif", 11, false, "DejaVu Sans", 11};
-    const FormSettings settings{.font = &stored, .pixelsPerInch = 96, .textHeight = 13};
+    const FormSettings settings{.caption = "",
+                                .outerFrame = {},
+                                .colour = {},
+                                .font = &stored,
+                                .pixelsPerInch = 96,
+                                .textHeight = 13,
+                                .onCreate = nullptr};
     const DensityAdaptation adapted = adaptToDensity(settings, pixelsPerInch);
     QCOMPARE(adapted.windowFont.height, fontHeight);
     QCOMPARE(adapted.textHeight, QFontMetrics(adapted.windowFont.toQFont()).height());

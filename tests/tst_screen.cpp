@@ -1,12 +1,12 @@
-// The window as the user sees it: every indicator picture pixel for pixel at its control's
-// place, in every scene state. Run at a device pixel ratio of 1 and again with Qt scaling the
-// window (QT_SCALE_FACTOR=2), where each picture pixel must become a solid block of its colour.
+// The window as the user sees it, pixel for pixel in every scene state, against what the layout
+// states: the window's silver, the panels' faces and bevels, the labels opaque in their parents'
+// colour, and the pictures drawn here from their stated elements. Run at a device pixel ratio of 1
+// and again with Qt scaling the window (QT_SCALE_FACTOR 2 and 3), where each window pixel must
+// become a solid block of its colour.
+#include "StatedPictures.h"
 #include "Unit1.h"
-#include "pictures/Pictures.h"
 
 #include <QtTest>
-
-#include <algorithm>
 
 using Colour = TForm1::Colour;
 
@@ -19,38 +19,114 @@ struct Scene {
 QRgb rgb(Colour colour) {
     switch (colour) {
     case Colour::Black:
-        return pictures::black;
+        return stated::black;
     case Colour::Green:
-        return pictures::green;
+        return stated::green;
     case Colour::Red:
-        return pictures::red;
+        return stated::red;
     }
     return 0;
 }
 
-// A picture as the window should show it, drawn here from the rasters rather than read back from
-// the controls, so that a picture bound to the wrong control shows up too.
-struct Placed {
-    QRect control; // in client-area coordinates
-    QImage picture;
-    bool onWindow; // placed on the window itself, where the blocks lie above it
+// Boxes in client-area coordinates, as the component table places them at 96 dpi.
+const QRect processorBlock{16, 72, 105, 265}, chipBlock{272, 72, 169, 265},
+    deviceBlock{568, 72, 145, 265}, topPanel{16, 16, 697, 33};
+const QRect busControl{120, 72, 153, 265}, controlArrowControl{440, 168, 129, 9},
+    readinessArrowControl{440, 264, 129, 9}, discControl{568 + 40, 72 + 88, 65, 57};
+
+struct StatedLabel {
+    const char *name;
+    QPoint topLeft; // in client-area coordinates
+    QString caption;
+    bool onWindow; // silver; otherwise on a panel's face
 };
 
-QList<Placed> placedPictures(const Scene &scene) {
-    return {
-        {{120, 72, 153, 265}, pictures::bus(rgb(scene.bus)), true},
-        {{440, 168, 129, 9}, pictures::controlArrow(rgb(scene.control)), true},
-        {{440, 264, 129, 9}, pictures::readinessArrow(rgb(scene.readiness)), true},
-        {{568 + 40, 72 + 88, 65, 57}, pictures::disc(rgb(scene.disc)), false},
-    };
+const StatedLabel labels[] = {
+    {"Label13", {456, 144}, "\"Управление\"", true},
+    {"Label14", {456, 240}, "\"Готовность\"", true},
+    {"Label1", {16 + 32, 72 + 112}, "CPU", false},
+    {"Label2", {272 + 64, 72 + 24}, "PPI", false},
+    {"Label4", {272 + 56, 72 + 56}, "I8255", false},
+    {"Label5", {272 + 8, 72 + 16}, "D", false},
+    {"Label6", {272 + 8, 72 + 56}, "WR", false},
+    {"Label7", {272 + 8, 72 + 80}, "RD", false},
+    {"Label8", {272 + 8, 72 + 128}, "A1", false},
+    {"Label9", {272 + 8, 72 + 152}, "A0", false},
+    {"Label10", {272 + 8, 72 + 208}, "CS", false},
+    {"Label11", {272 + 120, 72 + 88}, "PC(4)", false},
+    {"Label12", {272 + 120, 72 + 192}, "PC(0)", false},
+    {"Label3", {568 + 56, 72 + 24}, "OBJ", false},
+    {"Label15", {16 + 296, 16 + 8}, "Скорость обмена данных с объектом ", false},
+};
+
+// The buttons and the spin box are the style's own drawing; only their boxes are stated.
+const QRect styledControls[] = {
+    {568 + 24, 72 + 200, 41, 41}, {568 + 80, 72 + 200, 41, 41}, {16 + 592, 16 + 8, 57, 22}};
+
+void fill(QImage &image, const QRect &box, QRgb colour) {
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            image.setPixel(x, y, colour);
 }
 
-// The processor, chip and device blocks.
-const QRect blocks[] = {{16, 72, 105, 265}, {272, 72, 169, 265}, {568, 72, 145, 265}};
+// A picture at its natural size from the control's top-left pixel, clipped to the control.
+void place(QImage &image, const QRect &control, const QImage &picture) {
+    const QRect drawn = control & picture.rect().translated(control.topLeft());
+    for (int y = drawn.top(); y <= drawn.bottom(); ++y)
+        for (int x = drawn.left(); x <= drawn.right(); ++x)
+            image.setPixel(x, y, picture.pixel(QPoint(x, y) - control.topLeft()));
+}
 
-bool underABlock(const QPoint &at) {
-    return std::any_of(std::begin(blocks), std::end(blocks),
-                       [&](const QRect &block) { return block.contains(at); });
+// A panel's face and its one-pixel raised bevel: highlight on the top row and the left column,
+// shadow on the right column and the bottom row, the shadow owning the top-right and
+// bottom-left corners.
+void panel(QImage &image, const QRect &box, const QPalette &desktop) {
+    const QRgb face = desktop.color(QPalette::Button).rgb();
+    const QRgb highlight = desktop.color(QPalette::Light).rgb();
+    const QRgb shadow = desktop.color(QPalette::Dark).rgb();
+    fill(image, box, face);
+    fill(image, QRect(box.left(), box.top(), box.width() - 1, 1), highlight);
+    fill(image, QRect(box.left(), box.top(), 1, box.height() - 1), highlight);
+    fill(image, QRect(box.right(), box.top(), 1, box.height()), shadow);
+    fill(image, QRect(box.left(), box.bottom(), box.width(), 1), shadow);
+}
+
+// The client area as the layout states it, in window pixels. No rule fixes the pixels of the
+// styled controls or of a caption's ink, so those are left out of the comparison; the ink box is
+// the caption's tight bounding box drawn from the label's top-left corner, one pixel wider all
+// round for the font's smoothing.
+struct Expected {
+    QImage image;
+    QRegion unchecked;
+    QList<QRect> inkBoxes;
+};
+
+Expected statedClientArea(const TForm1 &form, const Scene &scene) {
+    const QPalette desktop = QGuiApplication::palette();
+    Expected expected{QImage(713, 337, QImage::Format_RGB32), {}, {}};
+    QImage &image = expected.image;
+    image.fill(stated::silver);
+    place(image, busControl, stated::bus(rgb(scene.bus)));
+    place(image, controlArrowControl, stated::controlArrow(rgb(scene.control)));
+    place(image, readinessArrowControl, stated::readinessArrow(rgb(scene.readiness)));
+    for (const QRect &block : {processorBlock, chipBlock, deviceBlock, topPanel})
+        panel(image, block, desktop);
+    place(image, discControl, stated::disc(rgb(scene.disc)));
+    for (const StatedLabel &label : labels) {
+        const QFontMetrics metrics(form.findChild<TLabel *>(label.name)->font());
+        const QRect box(label.topLeft,
+                        QSize(metrics.horizontalAdvance(label.caption), metrics.height()));
+        fill(image, box, label.onWindow ? stated::silver : desktop.color(QPalette::Button).rgb());
+        const QRect ink = metrics.tightBoundingRect(label.caption)
+                              .translated(label.topLeft + QPoint(0, metrics.ascent()))
+                              .adjusted(-1, -1, 1, 1) &
+                          box;
+        expected.unchecked += ink;
+        expected.inkBoxes << ink;
+    }
+    for (const QRect &control : styledControls)
+        expected.unchecked += control;
+    return expected;
 }
 
 void select(TForm1 &form, const Scene &scene) {
@@ -60,32 +136,19 @@ void select(TForm1 &form, const Scene &scene) {
     form.Select(TForm1::ObjectIndicatorGroup, scene.disc);
 }
 
-// What the client area shows in the scene, and what it shows with every picture hidden: the
-// window's silver, the blocks and their contents, the reference for whatever a picture must not
-// cover.
 struct Screen {
-    QImage shown, behind;
+    QImage shown;
     int ratio; // device pixels per window pixel, each way
 };
 
-QImage grabClientArea(TForm1 &form) {
-    return form.clientArea()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-void showScene(TForm1 &form, const Scene &scene) {
+Screen showAndGrab(TForm1 &form, const Scene &scene) {
     form.FormCreate(nullptr);
     select(form, scene);
     form.show();
-}
-
-Screen grabScreen(TForm1 &form) {
-    Screen screen;
-    screen.shown = grabClientArea(form);
-    for (TImage *image : form.findChildren<TImage *>())
-        image->hide();
-    screen.behind = grabClientArea(form);
-    screen.ratio = qRound(screen.shown.devicePixelRatio());
-    return screen;
+    if (!QTest::qWaitForWindowExposed(&form))
+        return {};
+    const QImage shown = form.clientArea()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return {shown, qRound(shown.devicePixelRatio())};
 }
 
 // The ratio the run asks for: under QT_SCALE_FACTOR the grab must really be scaled, or the block
@@ -103,24 +166,27 @@ template <typename F> void forEachDevicePixel(const QPoint &at, int ratio, F &&f
             f(at * ratio + QPoint(dx, dy));
 }
 
-// The first few device pixels where `actual` differs from `expected`, named by window pixel.
-QByteArray differences(const QImage &actual, const QImage &expected, const QRegion &area,
-                       int ratio) {
+// The first few device pixels in `area` where the screen differs from the expected window pixel.
+QByteArray differences(const Screen &screen, const Expected &expected, const QRegion &area) {
     QByteArray report;
     int count = 0;
     for (const QRect &rect : area)
         for (int y = rect.top(); y <= rect.bottom(); ++y)
-            for (int x = rect.left(); x <= rect.right(); ++x)
-                forEachDevicePixel({x, y}, ratio, [&](const QPoint &device) {
-                    const QRgb got = actual.pixel(device), want = expected.pixel(device);
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                if (expected.unchecked.contains(QPoint(x, y)))
+                    continue;
+                const QRgb want = expected.image.pixel(x, y);
+                forEachDevicePixel({x, y}, screen.ratio, [&](const QPoint &device) {
+                    const QRgb got = screen.shown.pixel(device);
                     if (got == want || ++count > 5)
                         return;
-                    report += QString::asprintf("window (%d, %d) device (%d, %d): #%06x, expected "
-                                                "#%06x; ",
+                    report += QString::asprintf("window (%d, %d) device (%d, %d): #%06x, "
+                                                "expected #%06x; ",
                                                 x, y, device.x(), device.y(), got & 0xffffff,
                                                 want & 0xffffff)
                                   .toLatin1();
                 });
+            }
     if (count > 0)
         report += QByteArray::number(count) + " device pixels differ";
     return report;
@@ -134,13 +200,14 @@ class tst_Screen : public QObject {
     Q_OBJECT
 
 private slots:
-    void windowShowsTheRasters_data();
-    void windowShowsTheRasters();
+    void windowShowsTheStatedLayout_data();
+    void windowShowsTheStatedLayout();
+    void captionsAreDrawnInTheirInkBoxes();
     void edgesOfTheControls_data();
     void edgesOfTheControls();
 };
 
-void tst_Screen::windowShowsTheRasters_data() {
+void tst_Screen::windowShowsTheStatedLayout_data() {
     QTest::addColumn<Scene>("scene");
     const Colour K = Colour::Black, G = Colour::Green, R = Colour::Red;
     QTest::newRow("Idle") << Scene{K, K, K, K};
@@ -150,35 +217,38 @@ void tst_Screen::windowShowsTheRasters_data() {
     QTest::newRow("Red phase") << Scene{G, R, G, R};
 }
 
-// The whole client area equals what lies behind the pictures with the scene's pictures laid on
-// it: 1:1 from the control's top-left pixel, clipped to the control, each window pixel a solid
-// block of device pixels, except where a block lies above a picture standing on the window.
-void tst_Screen::windowShowsTheRasters() {
+// Every pixel of the client area that a stated rule fixes: the pictures 1:1 from their controls'
+// top-left pixels, clipped to the controls and lying under the blocks, the panels, the labels'
+// boxes in their parents' colour and the window's silver around them.
+void tst_Screen::windowShowsTheStatedLayout() {
     QFETCH(Scene, scene);
     TForm1 form;
-    showScene(form, scene);
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const Screen screen = grabScreen(form);
+    const Screen screen = showAndGrab(form, scene);
     QCOMPARE(screen.shown.devicePixelRatio(), wantedRatio());
-    QCOMPARE(screen.shown.size(), form.clientArea()->size() * screen.ratio);
-
-    QImage expected = screen.behind;
-    for (const Placed &placed : placedPictures(scene)) {
-        const QRect drawn =
-            placed.control & placed.picture.rect().translated(placed.control.topLeft());
-        for (int y = drawn.top(); y <= drawn.bottom(); ++y)
-            for (int x = drawn.left(); x <= drawn.right(); ++x) {
-                if (placed.onWindow && underABlock({x, y}))
-                    continue;
-                const QRgb colour = placed.picture.pixel(QPoint(x, y) - placed.control.topLeft());
-                forEachDevicePixel({x, y}, screen.ratio, [&](const QPoint &device) {
-                    expected.setPixel(device, colour);
-                });
-            }
-    }
-    const QByteArray report = differences(
-        screen.shown, expected, QRect(QPoint(0, 0), form.clientArea()->size()), screen.ratio);
+    QCOMPARE(screen.shown.size(), QSize(713, 337) * screen.ratio);
+    const Expected expected = statedClientArea(form, scene);
+    const QByteArray report = differences(screen, expected, QRect(0, 0, 713, 337));
     QVERIFY2(report.isEmpty(), report.constData());
+}
+
+// The pixels left out above still hold each caption: some of them are far darker than the
+// label's background.
+void tst_Screen::captionsAreDrawnInTheirInkBoxes() {
+    TForm1 form;
+    const Screen screen = showAndGrab(form, Scene{});
+    const Expected expected = statedClientArea(form, Scene{});
+    for (const QRect &ink : expected.inkBoxes) {
+        const QRect device(ink.topLeft() * screen.ratio, ink.size() * screen.ratio);
+        int darkest = 255;
+        for (int y = device.top(); y <= device.bottom(); ++y)
+            for (int x = device.left(); x <= device.right(); ++x)
+                darkest = std::min(darkest, qGray(screen.shown.pixel(x, y)));
+        QVERIFY2(darkest < 64, qPrintable(QString("no ink in %1,%2 %3x%4")
+                                              .arg(ink.x())
+                                              .arg(ink.y())
+                                              .arg(ink.width())
+                                              .arg(ink.height())));
+    }
 }
 
 // What shows on the controls' edges, stated directly in the Red phase: the bus and the readiness
@@ -235,21 +305,20 @@ void tst_Screen::edgesOfTheControls() {
     QFETCH(QRegion, area);
     QFETCH(Shows, shows);
     TForm1 form;
-    showScene(form, Scene{Colour::Green, Colour::Red, Colour::Green, Colour::Red});
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const Screen screen = grabScreen(form);
+    const Scene redPhase{Colour::Green, Colour::Red, Colour::Green, Colour::Red};
+    const Screen screen = showAndGrab(form, redPhase);
     QCOMPARE(screen.shown.devicePixelRatio(), wantedRatio());
 
-    QImage expected = screen.behind; // Shows::Block: exactly what the block shows there
+    Expected expected = statedClientArea(form, redPhase); // Shows::Block: the stated panel
     if (shows != Shows::Block) {
-        const QRgb face = form.Panel3->palette().color(form.Panel3->backgroundRole()).rgb();
-        const QRgb colour = shows == Shows::Silver       ? pictures::silver
-                            : shows == Shows::DeviceFace ? face
-                            : shows == Shows::Green      ? pictures::green
-                                                         : pictures::red;
-        expected.fill(colour);
+        const QRgb colour = shows == Shows::Silver ? stated::silver
+                            : shows == Shows::DeviceFace
+                                ? QGuiApplication::palette().color(QPalette::Button).rgb()
+                            : shows == Shows::Green ? stated::green
+                                                    : stated::red;
+        expected.image.fill(colour);
     }
-    const QByteArray report = differences(screen.shown, expected, area, screen.ratio);
+    const QByteArray report = differences(screen, expected, area);
     QVERIFY2(report.isEmpty(), report.constData());
 }
 

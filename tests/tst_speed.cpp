@@ -188,7 +188,7 @@ void tst_Speed::run(const Script &script) {
 // is Ready at Start, Bus active 400 ms later, then Green and Red phases of 400 ms each.
 void tst_Speed::periodFollowsTheField_data() {
     QTest::addColumn<Script>("script");
-    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<QStringList>("expectedChanges");
 
     QTest::newRow("400 at start-up")
         << Script{{0, "Start", "400"}, {2000, "", "400"}}
@@ -242,6 +242,17 @@ void tst_Speed::periodFollowsTheField_data() {
         << QStringList{"0 Ready", "400 Bus active", "800 Green phase", "1200 Red phase",
                        "1600 Green phase"};
 
+    // A paste longer than a line edit's usual limit of 32,767 characters is taken whole: its
+    // leading zeros are read, and the period is 50, never the 5 of a cut text.
+    const QString longFifty = QString(39998, u'0') + QStringLiteral("50");
+    QTest::newRow("pasting 50 after 39,998 zeros")
+        << Script{{0, "Start", "400"},
+                  {1000, "select all", "400"},
+                  {1000, "paste " + longFifty, longFifty},
+                  {1150, "", longFifty}}
+        << QStringList{"0 Ready",        "400 Bus active",   "800 Green phase",
+                       "1050 Red phase", "1100 Green phase", "1150 Red phase"};
+
     // The start delay keeps its 400 ms; Bus active then waits for a period that is not 0.
     QTest::newRow("0 typed before Start")
         << Script{{0, "select all", "400"},   {0, "type 0", "0"},         {100, "Start", "0"},
@@ -289,11 +300,11 @@ void tst_Speed::periodFollowsTheField_data() {
 
 void tst_Speed::periodFollowsTheField() {
     QFETCH(Script, script);
-    QFETCH(QStringList, changes);
+    QFETCH(QStringList, expectedChanges);
     run(script);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(this->changes, changes);
+    QCOMPARE(changes, expectedChanges);
     QCOMPARE(errors, QStringList());
 }
 

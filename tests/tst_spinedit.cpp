@@ -486,12 +486,19 @@ void TestSpinEdit::failingHandlerEndsTheRepeat() {
         throw std::runtime_error("Not enough timers available");
     });
 
+    // The beat reports the error where it arises, and nothing unwinds into the timer's caller.
+    QStringList reported;
+    setHandlerErrorReporter([&](const std::exception &error) { reported << error.what(); });
+    const auto restore = qScopeGuard([] { setHandlerErrorReporter(nullptr); });
+
     QWidget *button = spin.upButton();
     QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, clock.advance(400));
+    clock.advance(400);
+    QCOMPARE(reported, QStringList{"Not enough timers available"});
     clock.advance(1000);
     QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());
     QCOMPARE(calls, 1);
+    QCOMPARE(reported.size(), 1);
     QCOMPARE(spin.text(), QStringLiteral("410"));
 }
 

@@ -30,6 +30,18 @@ QString waitForProgramWindow() {
     return ids.section('\n', 0, 0);
 }
 
+// The window manager gives the keyboard focus a little after it marks the window active; a key
+// pressed in between goes nowhere.
+bool waitForKeyboardFocus(const QString &window) {
+    QDeadlineTimer deadline(5000);
+    while (x11Tool("xdotool", {"getwindowfocus"}) != window) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
 } // namespace
 
 class tst_Window : public QObject {
@@ -78,7 +90,7 @@ void tst_Window::opensAtItsStoredOuterGeometry() {
 
 void tst_Window::startHasTheFocusAndTabWalksTheButtonsAndSpinBox() {
     QCOMPARE(QApplication::focusWidget(), form->Button1);
-    const QWidget *spinField = form->SpinEdit1->focusProxy();
+    const QWidget *spinField = form->SpinEdit1;
     const QList<const QWidget *> forward{form->Button2, spinField, form->Button1, form->Button2};
     for (const QWidget *next : forward) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -162,6 +174,7 @@ void tst_Window::closingEndsTheProgramWithExitCodeZero() {
     const QString window = waitForProgramWindow();
     QVERIFY2(!window.isEmpty(), "the program's window never showed");
     x11Tool("xdotool", {"windowactivate", "--sync", window});
+    QVERIFY2(waitForKeyboardFocus(window), "the window never got the keyboard focus");
     if (running) {
         // Start, at the button's centre in the window's client area; then let the exchange run.
         x11Tool("xdotool", {"mousemove", "--window", window, QString::number(568 + 24 + 20),

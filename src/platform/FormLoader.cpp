@@ -1,5 +1,6 @@
 #include "platform/FormLoader.h"
 
+#include "platform/AccessibleFactory.h"
 #include "platform/TButton.h"
 #include "platform/TForm.h"
 #include "platform/TImage.h"
@@ -13,6 +14,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,8 +23,10 @@ namespace {
 
 using Kind = Component::Kind;
 
-void deliver(TForm &form, Component::Handler handler, QObject *sender) {
+// Delivers one event to a handler of the form; the form's status then reads what it changed.
+void deliver(TForm &form, FormStatus *status, Component::Handler handler, QObject *sender) {
     deliverEvent([&] { handler(form, sender); });
+    status->refresh();
 }
 
 bool hasSystemWindow(Kind kind) {
@@ -35,7 +39,7 @@ struct Loaded {
     std::vector<int> tabPath; // the tab orders from the window down to this control
 };
 
-QObject *create(TForm &form, const Component &c, QWidget *parent) {
+QObject *create(TForm &form, FormStatus *status, const Component &c, QWidget *parent) {
     switch (c.kind) {
     case Kind::Image: {
         auto *image = new TImage(parent);
@@ -55,9 +59,10 @@ QObject *create(TForm &form, const Component &c, QWidget *parent) {
         auto *button = new TButton(parent);
         button->setText(QString::fromUtf8(c.caption));
         if (c.handler)
-            QObject::connect(
-                button, &TButton::clicked, button,
-                [&form, handler = c.handler, button] { deliver(form, handler, button); });
+            QObject::connect(button, &TButton::clicked, button,
+                             [&form, status, handler = c.handler, button] {
+                                 deliver(form, status, handler, button);
+                             });
         return button;
     }
     case Kind::SpinEdit: {
@@ -68,8 +73,9 @@ QObject *create(TForm &form, const Component &c, QWidget *parent) {
         // The value goes in before the change event is bound, so loading fires no change.
         spin->setValue(c.spin.value);
         if (c.handler)
-            spin->setOnChange(
-                [&form, handler = c.handler](QObject *sender) { deliver(form, handler, sender); });
+            spin->setOnChange([&form, status, handler = c.handler](QObject *sender) {
+                deliver(form, status, handler, sender);
+            });
         return spin;
     }
     case Kind::Timer: {
@@ -77,8 +83,9 @@ QObject *create(TForm &form, const Component &c, QWidget *parent) {
         timer->setInterval(c.timer.interval);
         timer->setEnabled(c.timer.enabled);
         if (c.handler)
-            timer->setOnTimer(
-                [&form, handler = c.handler](QObject *sender) { deliver(form, handler, sender); });
+            timer->setOnTimer([&form, status, handler = c.handler](QObject *sender) {
+                deliver(form, status, handler, sender);
+            });
         return timer;
     }
     }
@@ -98,6 +105,35 @@ void rescaleControls(std::vector<Loaded> &loaded, int pixelsPerInch, int num, in
             widget->setFont(
                 rescaleLabelFont(*item.component->font, pixelsPerInch, num, den).toQFont());
     }
+}
+
+QObject *find(const std::vector<Loaded> &loaded, const char *name) {
+    if (*name == '\0')
+        return nullptr;
+    for (const Loaded &item : loaded)
+        if (std::strcmp(item.component->name, name) == 0)
+            return item.object;
+    return nullptr;
+}
+
+// What assistive technology needs beyond what the controls show: the words for the pictures,
+// the labels' controls, and the timers that the status reads.
+void describe(std::vector<Loaded> &loaded, const FormSettings &settings, FormStatus &status) {
+    for (const ComponentWords &words : settings.words)
+        if (auto *widget = qobject_cast<QWidget *>(find(loaded, words.component))) {
+            widget->setAccessibleName(QString::fromUtf8(words.name));
+            widget->setAccessibleDescription(QString::fromUtf8(words.description));
+        }
+    std::vector<const TTimer *> timers;
+    for (const Loaded &item : loaded) {
+        if (auto *label = qobject_cast<TLabel *>(item.object))
+            label->setFocusControl(
+                qobject_cast<QWidget *>(find(loaded, item.component->focusControl)));
+        if (auto *timer = qobject_cast<TTimer *>(item.object))
+            timers.push_back(timer);
+    }
+    const char *periodTimer = settings.status.periodTimer ? settings.status.periodTimer : "";
+    status.watch(std::move(timers), qobject_cast<TTimer *>(find(loaded, periodTimer)));
 }
 
 void setTabChain(std::vector<Loaded> &loaded) {
@@ -140,6 +176,7 @@ DensityAdaptation adaptToDensity(const FormSettings &settings, int pixelsPerInch
 }
 
 void loadForm(TForm &form, const FormSettings &settings, std::span<const Component> components) {
+    installAccessibleFactory();
     form.setWindowTitle(QString::fromUtf8(settings.caption));
     form.setDesignedFrame(settings.outerFrame);
     QPalette palette = form.palette();
@@ -150,13 +187,14 @@ void loadForm(TForm &form, const FormSettings &settings, std::span<const Compone
         form.setOnCreate(
             [&form, handler = settings.onCreate](QObject *sender) { handler(form, sender); });
 
+    auto *status = new FormStatus(&form, settings.status);
     std::map<std::string, QWidget *> parents;
     std::map<std::string, std::vector<int>> parentTabPaths;
     std::vector<Loaded> loaded;
     for (const Component &c : components) {
         const std::string parentKey = c.parent;
         QWidget *parent = parentKey.empty() ? form.clientArea() : parents.at(parentKey);
-        QObject *object = create(form, c, parent);
+        QObject *object = create(form, status, c, parent);
         object->setObjectName(QString::fromLatin1(c.name));
         std::vector<int> tabPath =
             parentKey.empty() ? std::vector<int>{} : parentTabPaths.at(parentKey);
@@ -175,6 +213,7 @@ void loadForm(TForm &form, const FormSettings &settings, std::span<const Compone
 
     const int pixelsPerInch = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY());
     const DensityAdaptation density = adaptToDensity(settings, pixelsPerInch);
+    form.setPixelsPerInch(pixelsPerInch);
     form.setFont(density.windowFont.toQFont());
     if (density.textHeight != settings.textHeight)
         rescaleControls(loaded, pixelsPerInch, density.textHeight, settings.textHeight);
@@ -186,6 +225,7 @@ void loadForm(TForm &form, const FormSettings &settings, std::span<const Compone
     for (const Loaded &item : loaded)
         if (hasSystemWindow(item.component->kind))
             static_cast<QWidget *>(item.object)->raise();
+    describe(loaded, settings, *status);
     setTabChain(loaded);
     form.fitExtentToControls();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FormStatus.h"
 #include "platform/TFont.h"
 
 #include <QImage>
@@ -24,8 +25,9 @@ struct Component {
     const char *key;    // how children name this component as their parent
     const char *parent; // key of the parent panel; empty for the window itself
     QRect box;
-    const char *caption = "";    // UTF-8
-    const TFont *font = nullptr; // the label's own font; the others take the window's
+    const char *caption = "";      // UTF-8
+    const TFont *font = nullptr;   // the label's own font; the others take the window's
+    const char *focusControl = ""; // the name of the control a label is the caption of
     int tabOrder = -1;
     QImage (*picture)() = nullptr;
     struct {
@@ -39,6 +41,13 @@ struct Component {
     Handler handler = nullptr;
 };
 
+// What assistive technology reads for a component that shows no text of its own (UTF-8).
+struct ComponentWords {
+    const char *component; // its name in the layout
+    const char *name;
+    const char *description;
+};
+
 // The window's own settings.
 struct FormSettings {
     const char *caption;
@@ -48,6 +57,8 @@ struct FormSettings {
     int pixelsPerInch; // the density the layout is stated for
     int textHeight;    // the height of "0" in the window font at that density
     Component::Handler onCreate;
+    std::span<const ComponentWords> words = {};
+    FormStatus::Words status = {};
 };
 
 // Builds the form from its layout: the window's settings first, then each component in order,
@@ -80,7 +91,8 @@ constexpr Component image(const char *name, const char *parent, QRect box, QImag
 }
 
 constexpr Component label(const char *name, const char *parent, QRect box, const char *caption,
-                          const TFont &font, Component::Binder bind) {
+                          const TFont &font, Component::Binder bind,
+                          const char *focusControl = "") {
     return {.kind = Component::Kind::Label,
             .name = name,
             .key = name,
@@ -88,6 +100,7 @@ constexpr Component label(const char *name, const char *parent, QRect box, const
             .box = box,
             .caption = caption,
             .font = &font,
+            .focusControl = focusControl,
             .bind = bind};
 }
 
@@ -136,6 +149,7 @@ constexpr Component timer(const char *name, decltype(Component::timer) settings,
             .name = name,
             .key = name,
             .parent = "",
+            .box = {},
             .timer = settings,
             .bind = bind,
             .handler = onTimer};

@@ -31,6 +31,18 @@ int withoutSharedMemoryImages(int argc) {
     return argc;
 }
 
+// Qt may only scale by whole device pixels: a picture pixel is then always a whole block of screen
+// pixels, and whatever density lies beyond the whole ratio reaches the form as its density, for
+// its own density rule. Floor rather than RoundPreferFloor, so that the density left over is never
+// below 96 and the rule only ever enlarges the layout (1.75 would round to 2 and leave 84 dpi,
+// shrinking the window font below its stated height). Qt reads this only before the application
+// object exists, so it is set on the way to the constructor.
+int wholeDevicePixelRatios(int argc) {
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+    return argc;
+}
+
 void showErrorBox(const QString &caption, const QString &text) {
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
@@ -45,7 +57,7 @@ TApplication::ErrorReporter &errorReporter() {
 } // namespace
 
 TApplication::TApplication(int argc, char **argv)
-    : QApplication(programNameOnly(withoutSharedMemoryImages(argc)), argv)
+    : QApplication(programNameOnly(wholeDevicePixelRatios(withoutSharedMemoryImages(argc))), argv)
     , title_(titleFromExecutable(applicationFilePath())) {
     Application = this;
     setHandlerErrorReporter([this](const std::exception &error) { showException(error); });

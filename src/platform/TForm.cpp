@@ -1,6 +1,10 @@
 #include "platform/TForm.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
+
+#include <algorithm>
 
 TForm::TForm()
     : clientArea_(new QWidget) {
@@ -32,9 +36,29 @@ void TForm::runCreateHandler() {
 void TForm::showAtDesignedPlace() {
     // The frame's size is known only once the window manager has framed the window; until then
     // the whole stored size goes to the client area, and settleOuterSize() corrects it.
-    resize(designedFrame_.size());
-    move(designedFrame_.topLeft());
+    const QRect outer = openingFrame();
+    resize(outer.size());
+    move(outer.topLeft());
     show();
+}
+
+QRect TForm::placedInside(const QRect &outer, const QRect &area) {
+    const auto start = [](int at, int size, int areaStart, int areaSize) {
+        if (size > areaSize)
+            return areaStart;
+        return std::clamp(at, areaStart, areaStart + areaSize - size);
+    };
+    return {start(outer.x(), outer.width(), area.x(), area.width()),
+            start(outer.y(), outer.height(), area.y(), area.height()), outer.width(),
+            outer.height()};
+}
+
+QRect TForm::openingFrame() const {
+    // The screen it opens on is the one holding the stored position, else the primary one.
+    const QScreen *screen = QGuiApplication::screenAt(designedFrame_.topLeft());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? placedInside(designedFrame_, screen->availableGeometry()) : designedFrame_;
 }
 
 bool TForm::event(QEvent *event) {
@@ -61,7 +85,8 @@ void TForm::settleOuterSize() {
     outerSizeSettled_ = true;
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
-    resize(designedFrame_.width() - frame.left() - frame.right(),
-           designedFrame_.height() - frame.top() - frame.bottom());
-    move(designedFrame_.topLeft());
+    const QRect outer = openingFrame();
+    resize(outer.width() - frame.left() - frame.right(),
+           outer.height() - frame.top() - frame.bottom());
+    move(outer.topLeft());
 }

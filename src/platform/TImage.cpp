@@ -1,5 +1,7 @@
 #include "platform/TImage.h"
 
+#include "platform/TImageAccessible.h"
+
 #include <QPainter>
 
 TImage::TImage(QWidget *parent)
@@ -23,6 +25,7 @@ void TImage::setVisible(bool visible) {
     // A hidden picture lets clicks through to whatever lies under it, as if it were not there.
     setAttribute(Qt::WA_TransparentForMouseEvents, !visible);
     update();
+    TImageAccessible::visibilityChanged(this);
 }
 
 void TImage::paintEvent(QPaintEvent *) {

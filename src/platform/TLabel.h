@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 // A one-line caption, opaque in its parent's colour, drawn from its top-left corner. It sizes
@@ -13,9 +14,14 @@ public:
     void setCaption(const QString &caption);
     void autoSize();
 
+    // The control this label is the caption of, if any.
+    QWidget *focusControl() const { return focusControl_; }
+    void setFocusControl(QWidget *control) { focusControl_ = control; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QString caption_;
+    QPointer<QWidget> focusControl_;
 };
