@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPixmapCache>
 
 #include <algorithm>
 
@@ -64,6 +65,9 @@ TApplication::TApplication(int argc, char **argv)
     setApplicationName(title_);
     // From pixels compiled in: a PNG resource would load Qt's image plugins at every start.
     setWindowIcon(QIcon(QPixmap::fromImage(pictures::applicationIcon())));
+    // Qt's styles keep drawn pieces of buttons and frames in the pixmap cache, whose upkeep wakes
+    // an idle program every 10 to 30 s while it holds any. These few controls draw as fast anew.
+    QPixmapCache::setCacheLimit(0);
 }
 
 TApplication::~TApplication() {
