@@ -5,6 +5,8 @@
 // click waits longer than one frame.
 //
 //   bench_exchange [PHASES]   PHASES phases at every period; by default about 10 s per period
+//   bench_exchange --on-screen [...]   the program as a user sees it (OnScreen.h)
+#include "OnScreen.h"
 #include "Unit1.h"
 #include "platform/QtTimerSource.h"
 #include "platform/TApplication.h"
@@ -27,6 +29,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -147,6 +150,8 @@ void click(QWidget *button) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    if (argc > 1 && std::string_view(argv[1]) == "--on-screen")
+        return bench::runOnScreen(argc - 2, argv + 2);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);

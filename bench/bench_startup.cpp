@@ -1,7 +1,8 @@
 // Start-up benchmark: how long the program takes from process start to its first painted frame,
-// and how much memory it holds at its peak, side by side with a minimal Qt Widgets window.
+// and how much memory it holds at its peak, side by side with two minimal Qt Widgets windows: one
+// that shows a bold word, as every real window shows some text, and one that draws no text.
 //
-// Both programs run unchanged in a private Xvfb, and the benchmark watches them from outside as
+// All programs run unchanged in a private Xvfb, and the benchmark watches them from outside as
 // an X client of its own:
 //  - the clock starts just before the program is spawned;
 //  - the program's top-level window is found as it is created and mapped (a child of the root
@@ -17,53 +18,35 @@
 //
 // Probes: for the main window, the black disc of the device's indicator and the panel around it,
 // so the frame counted is the Idle scene (a green or red disc would not match); for the minimal
-// window, its background colour. With the screen's root window black, neither can match before
-// the program itself has drawn.
+// windows, their background colour and the label's ink. With the screen's root window black,
+// neither can match before the program itself has drawn.
 //
-// The programs run alternately (ABBA order, after one uncounted warm-up run of each) so that
-// drifts of the machine fall on both alike. By default there is no window manager, so the figures
-// are the programs' own; --wm adds openbox, as on a desktop.
+// The programs run interleaved (after one uncounted warm-up run of each) so that drifts of the
+// machine fall on all alike. By default there is no window manager, so the figures are the
+// programs' own; --wm adds openbox, as on a desktop.
 //
 // ru_maxrss of a child counts the memory of the process it was forked from up to its exec, so
 // the benchmark stays a small plain Xlib program: its own peak is printed for reference and lies
-// far below both figures.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+// far below all figures.
+#include "XSession.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <optional>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace bench;
 using namespace std::chrono_literals;
-
-struct Probe {
-    int x, y;
-    unsigned long rgb; // 0xRRGGBB, as a 24-bit TrueColor screen stores it
-};
 
 struct Subject {
     const char *label;
-    std::string path;
-    std::vector<Probe> probes;
+    std::vector<std::string> command;
+    std::vector<Watcher::Probe> probes;
     std::vector<double> firstFrameMs;
     std::vector<double> peakMiB;
 };
@@ -72,299 +55,6 @@ struct Sample {
     double firstFrameMs;
     double peakMiB;
 };
-
-// The processes started here, so that a failure or an interrupt leaves none of them behind:
-// the X server, the window manager, and the program being measured.
-enum Helper { ServerProcess, WindowManagerProcess, MeasuredProcess, HelperCount };
-volatile pid_t helpers[HelperCount] = {};
-char runtimeDirectory[64] = {};
-
-// Only async-signal-safe calls, as it also runs from the signal handler.
-void endHelpers() {
-    for (int i = HelperCount - 1; i >= 0; --i)
-        if (helpers[i] > 0) {
-            kill(helpers[i], SIGKILL);
-            waitpid(helpers[i], nullptr, 0);
-            helpers[i] = 0;
-        }
-    if (runtimeDirectory[0])
-        rmdir(runtimeDirectory);
-}
-
-void onInterrupt(int) {
-    endHelpers();
-    _exit(130);
-}
-
-[[noreturn]] void fail(const std::string &message) {
-    std::fprintf(stderr, "bench_startup: %s\n", message.c_str());
-    endHelpers();
-    std::exit(2);
-}
-
-// The environment the programs get: this one, with the display and platform pinned and whatever
-// a desktop session adds (themes, scaling, session manager) taken out, so that both run alike and
-// show Qt's own palette. Without a runtime directory Qt warns on every start; a private one is
-// made then.
-std::vector<std::string> childEnvironment(const std::string &display,
-                                          const std::string &runtimeDir) {
-    static const char *const dropped[] = {
-        "DISPLAY=",         "WAYLAND_DISPLAY=",  "XDG_CURRENT_DESKTOP=",      "DESKTOP_SESSION=",
-        "SESSION_MANAGER=", "KDE_FULL_SESSION=", "GNOME_DESKTOP_SESSION_ID=", "QT_"};
-    std::vector<std::string> result;
-    for (char **entry = environ; *entry; ++entry) {
-        const std::string text = *entry;
-        if (std::none_of(std::begin(dropped), std::end(dropped),
-                         [&](const char *prefix) { return text.starts_with(prefix); }))
-            result.push_back(text);
-    }
-    result.push_back("DISPLAY=" + display);
-    result.push_back("QT_QPA_PLATFORM=xcb");
-    if (!runtimeDir.empty())
-        result.push_back("XDG_RUNTIME_DIR=" + runtimeDir);
-    return result;
-}
-
-// Starts a program; without an environment given it gets this process's own.
-pid_t spawn(const std::vector<std::string> &arguments, const std::vector<std::string> *environment,
-            bool quiet) {
-    std::vector<char *> argv, envp;
-    for (const std::string &argument : arguments)
-        argv.push_back(const_cast<char *>(argument.c_str()));
-    argv.push_back(nullptr);
-    if (environment)
-        for (const std::string &entry : *environment)
-            envp.push_back(const_cast<char *>(entry.c_str()));
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (quiet) {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    }
-    pid_t pid = 0;
-    const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(),
-                                   environment ? envp.data() : environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
-        fail("cannot start " + arguments[0] + ": " + std::strerror(error));
-    return pid;
-}
-
-// Ends a helper process started here, gently first.
-void stop(Helper helper) {
-    const pid_t pid = helpers[helper];
-    if (pid <= 0)
-        return;
-    kill(pid, SIGTERM);
-    bool ended = false;
-    for (int tries = 0; tries < 100 && !ended; ++tries) {
-        ended = waitpid(pid, nullptr, WNOHANG) == pid;
-        if (!ended)
-            std::this_thread::sleep_for(20ms);
-    }
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    helpers[helper] = 0;
-}
-
-// Starts a private X server on a free display and returns the display's name once it accepts
-// clients.
-std::string startXServer() {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        fail("cannot create a pipe");
-    // A black root window: no probe colour of either program is black on its own.
-    helpers[ServerProcess] = spawn({"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen",
-                                    "0", "1280x1024x24", "-nolisten", "tcp", "-br"},
-                                   nullptr, true);
-    close(pipeEnds[1]);
-    pollfd ready{pipeEnds[0], POLLIN, 0};
-    char text[32] = {};
-    size_t length = 0;
-    while (length < sizeof text - 1 && poll(&ready, 1, 10000) > 0) {
-        const ssize_t got = read(pipeEnds[0], text + length, sizeof text - 1 - length);
-        if (got <= 0)
-            break;
-        length += got;
-        if (std::memchr(text, '\n', length))
-            break;
-    }
-    close(pipeEnds[0]);
-    if (length == 0 || text[0] < '0' || text[0] > '9')
-        fail("Xvfb did not start");
-    return ":" + std::to_string(std::atoi(text));
-}
-
-// Whether the process has ended, leaving it to be reaped with its resource usage.
-bool hasEnded(pid_t pid) {
-    siginfo_t info{};
-    return waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
-}
-
-bool xErrorSeen = false;
-
-// A window that is not viewable yet cannot be read back; that is an expected answer, not a fault.
-int noteXError(Display *, XErrorEvent *) {
-    xErrorSeen = true;
-    return 0;
-}
-
-std::optional<pid_t> windowPid(Display *display, Window window) {
-    static const Atom netWmPid = XInternAtom(display, "_NET_WM_PID", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char *data = nullptr;
-    std::optional<pid_t> result;
-    if (XGetWindowProperty(display, window, netWmPid, 0, 1, False, XA_CARDINAL, &type, &format,
-                           &count, &remaining, &data) == Success &&
-        data) {
-        if (type == XA_CARDINAL && format == 32 && count == 1)
-            result = static_cast<pid_t>(*reinterpret_cast<unsigned long *>(data));
-        XFree(data);
-    }
-    return result;
-}
-
-// Reads one pixel of a window as 0xRRGGBB; empty while the window cannot be read.
-std::optional<unsigned long> pixelAt(Display *display, Window window, int x, int y) {
-    xErrorSeen = false;
-    XImage *image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
-    XSync(display, False);
-    if (!image || xErrorSeen) {
-        if (image)
-            XDestroyImage(image);
-        return std::nullopt;
-    }
-    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xffffff;
-    XDestroyImage(image);
-    return pixel;
-}
-
-class Watcher {
-public:
-    explicit Watcher(const std::string &displayName)
-        : display_(XOpenDisplay(displayName.c_str())) {
-        if (!display_)
-            fail("cannot open display " + displayName);
-        XSetErrorHandler(noteXError);
-        XSetIOErrorHandler([](Display *) -> int { fail("lost the connection to Xvfb"); });
-        root_ = DefaultRootWindow(display_);
-        XSelectInput(display_, root_, SubstructureNotifyMask);
-        XSync(display_, False);
-    }
-    ~Watcher() { XCloseDisplay(display_); }
-
-    Display *display() const { return display_; }
-
-    // Waits for a mapped top-level window of the process, created after this call began.
-    std::optional<Window> waitForWindow(pid_t pid, Clock::time_point deadline) {
-        std::vector<Window> created;
-        while (Clock::now() < deadline) {
-            if (!XPending(display_)) {
-                if (hasEnded(pid))
-                    return std::nullopt;
-                // Sleeps until the X server has news, looking every 20 ms whether the process died.
-                pollfd connection{ConnectionNumber(display_), POLLIN, 0};
-                poll(&connection, 1, 20);
-                if (!XPending(display_))
-                    continue;
-            }
-            XEvent event;
-            XNextEvent(display_, &event);
-            Window candidate = None;
-            if (event.type == CreateNotify && event.xcreatewindow.parent == root_) {
-                const Window window = event.xcreatewindow.window;
-                // A window manager may reparent it before mapping it, out of the root's sight;
-                // the window's own notifications still say when it is mapped.
-                xErrorSeen = false;
-                XSelectInput(display_, window, StructureNotifyMask);
-                XWindowAttributes attributes;
-                if (XGetWindowAttributes(display_, window, &attributes) && !xErrorSeen &&
-                    attributes.map_state != IsUnmapped)
-                    candidate = window;
-                created.push_back(window);
-            } else if (event.type == MapNotify) {
-                if (std::find(created.begin(), created.end(), event.xmap.window) != created.end())
-                    candidate = event.xmap.window;
-            }
-            if (candidate != None && windowPid(display_, candidate) == pid)
-                return candidate;
-        }
-        return std::nullopt;
-    }
-
-    // Reads the probes until all show their colours; returns when that was seen.
-    std::optional<Clock::time_point> waitForFrame(pid_t pid, Window window,
-                                                  const std::vector<Probe> &probes,
-                                                  Clock::time_point deadline,
-                                                  std::vector<unsigned long> &lastSeen) {
-        lastSeen.assign(probes.size(), ~0ul);
-        while (Clock::now() < deadline) {
-            bool all = true;
-            for (size_t i = 0; i < probes.size(); ++i) {
-                const auto pixel = pixelAt(display_, window, probes[i].x, probes[i].y);
-                if (pixel)
-                    lastSeen[i] = *pixel;
-                all = all && pixel == probes[i].rgb;
-            }
-            if (all)
-                return Clock::now();
-            if (hasEnded(pid))
-                return std::nullopt;
-            std::this_thread::sleep_for(200us);
-        }
-        return std::nullopt;
-    }
-
-    // Asks the window to close the way a window manager does when its close box is pressed.
-    void requestClose(Window window) {
-        XEvent message{};
-        message.xclient.type = ClientMessage;
-        message.xclient.window = window;
-        message.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-        message.xclient.format = 32;
-        message.xclient.data.l[0] =
-            static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-        message.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display_, window, False, NoEventMask, &message);
-        XFlush(display_);
-    }
-
-    // Drops notifications left from an earlier run.
-    void drain() {
-        XSync(display_, False);
-        XEvent event;
-        while (XPending(display_))
-            XNextEvent(display_, &event);
-    }
-
-private:
-    Display *display_;
-    Window root_ = None;
-};
-
-// Waits for the process to end; its resource usage comes with it. Kills it if it hangs.
-std::pair<int, rusage> reap(pid_t pid, Clock::duration patience) {
-    const auto deadline = Clock::now() + patience;
-    int status = 0;
-    rusage usage{};
-    while (true) {
-        const pid_t done = wait4(pid, &status, WNOHANG, &usage);
-        if (done == pid)
-            return {status, usage};
-        if (Clock::now() >= deadline) {
-            kill(pid, SIGKILL);
-            wait4(pid, &status, 0, &usage);
-            return {status, usage};
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-}
 
 std::string hex(unsigned long rgb) {
     char text[16];
@@ -376,7 +66,7 @@ Sample runOnce(Watcher &watcher, const Subject &subject,
                const std::vector<std::string> &environment) {
     watcher.drain();
     const auto start = Clock::now();
-    const pid_t pid = spawn({subject.path}, &environment, false);
+    const pid_t pid = spawn(subject.command, &environment, false);
     helpers[MeasuredProcess] = pid;
     const auto deadline = start + 20s;
 
@@ -385,7 +75,7 @@ Sample runOnce(Watcher &watcher, const Subject &subject,
         fail(std::string(subject.label) +
              (hasEnded(pid) ? ": ended before showing a window" : ": no window appeared"));
     std::vector<unsigned long> seen;
-    const auto painted = watcher.waitForFrame(pid, *window, subject.probes, deadline, seen);
+    const auto painted = watcher.waitForColours(pid, *window, subject.probes, deadline, seen);
     if (!painted) {
         std::string detail;
         for (size_t i = 0; i < seen.size(); ++i)
@@ -424,7 +114,7 @@ void printRow(const Subject &subject) {
         std::minmax_element(subject.firstFrameMs.begin(), subject.firstFrameMs.end());
     const auto [minPeak, maxPeak] =
         std::minmax_element(subject.peakMiB.begin(), subject.peakMiB.end());
-    std::printf("%-16s %8.1f %8.1f %8.1f %8.1f   %8.1f %8.1f %8.1f\n", subject.label,
+    std::printf("%-20s %8.1f %8.1f %8.1f %8.1f   %8.1f %8.1f %8.1f\n", subject.label,
                 median(subject.firstFrameMs), mean(subject.firstFrameMs), *minFrame, *maxFrame,
                 median(subject.peakMiB), *minPeak, *maxPeak);
 }
@@ -442,20 +132,7 @@ void usage() {
 int main(int argc, char *argv[]) {
     int runs = 20;
     bool withWindowManager = false;
-    // Pixels in the window's client area. The disc of the device's indicator sits at 40,88 in the
-    // panel at 568,72; 32,29 is inside its black fill. 10,10 inside that panel is its face, the
-    // palette's button colour, which in Qt's own palette is #efefef like a window's.
-    Subject program{"handshake",
-                    HANDSHAKE_PROGRAM,
-                    {{568 + 40 + 32, 72 + 88 + 29, 0x000000}, {568 + 10, 72 + 10, 0xefefef}},
-                    {},
-                    {}};
-    // Qt's own palette paints a plain widget #efefef; probed at the same places.
-    Subject minimal{"minimal window",
-                    MINIMAL_WINDOW_PROGRAM,
-                    {{568 + 40 + 32, 72 + 88 + 29, 0xefefef}, {568 + 10, 72 + 10, 0xefefef}},
-                    {},
-                    {}};
+    std::string programPath = HANDSHAKE_PROGRAM, minimalPath = MINIMAL_WINDOW_PROGRAM;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--runs" && i + 1 < argc)
@@ -463,57 +140,53 @@ int main(int argc, char *argv[]) {
         else if (argument == "--wm")
             withWindowManager = true;
         else if (argument == "--program" && i + 1 < argc)
-            program.path = argv[++i];
+            programPath = argv[++i];
         else if (argument == "--minimal" && i + 1 < argc)
-            minimal.path = argv[++i];
+            minimalPath = argv[++i];
         else
             usage();
     }
     if (runs < 1)
         usage();
 
-    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP})
-        signal(signalNumber, onInterrupt);
+    // Pixels in the window's client area. The disc of the device's indicator sits at 40,88 in the
+    // panel at 568,72; 32,29 is inside its black fill. 10,10 inside that panel is its face, the
+    // palette's button colour, which in Qt's own palette is #efefef like a window's. Qt's own
+    // palette paints a plain widget #efefef too, so the minimal windows are probed at the same
+    // places; the one with a label also in the stem of its "I", solid black in DejaVu Sans
+    // Condensed Bold at 20 px.
+    const Watcher::Probe panelFace{568 + 10, 72 + 10, 0xefefef};
+    Subject program{
+        "handshake", {programPath}, {{568 + 40 + 32, 72 + 88 + 29, 0x000000}, panelFace}, {}, {}};
+    Subject withText{"minimal, bold label",
+                     {minimalPath, "--bold-label"},
+                     {{45, 30, 0x000000}, {568 + 40 + 32, 72 + 88 + 29, 0xefefef}, panelFace},
+                     {},
+                     {}};
+    Subject textless{"minimal, no text",
+                     {minimalPath},
+                     {{568 + 40 + 32, 72 + 88 + 29, 0xefefef}, panelFace},
+                     {},
+                     {}};
+    Subject *const subjects[] = {&program, &withText, &textless};
+
+    setUp("bench_startup");
     const std::string display = startXServer();
-    if (!std::getenv("XDG_RUNTIME_DIR")) {
-        std::strcpy(runtimeDirectory, "/tmp/bench_startup-XXXXXX");
-        if (!mkdtemp(runtimeDirectory))
-            runtimeDirectory[0] = 0;
-    }
-    const std::vector<std::string> environment = childEnvironment(display, runtimeDirectory);
+    const std::vector<std::string> environment = childEnvironment(display);
     {
         Watcher watcher(display);
-        if (withWindowManager) {
-            helpers[WindowManagerProcess] = spawn(
-                {"openbox", "--sm-disable", "--config-file", "/dev/null"}, &environment, true);
-            // Windows get their frames only once the window manager owns the screen.
-            const Atom check = XInternAtom(watcher.display(), "_NET_SUPPORTING_WM_CHECK", False);
-            const auto deadline = Clock::now() + 10s;
-            while (true) {
-                Atom type = None;
-                int format = 0;
-                unsigned long count = 0, remaining = 0;
-                unsigned char *data = nullptr;
-                XGetWindowProperty(watcher.display(), DefaultRootWindow(watcher.display()), check,
-                                   0, 1, False, XA_WINDOW, &type, &format, &count, &remaining,
-                                   &data);
-                if (data)
-                    XFree(data);
-                if (count == 1)
-                    break;
-                if (Clock::now() >= deadline)
-                    fail("openbox did not start");
-                std::this_thread::sleep_for(50ms);
-            }
-        }
+        if (withWindowManager)
+            watcher.startWindowManager(environment);
 
         // The first start of each fills the file and font caches; it is not counted.
-        runOnce(watcher, program, environment);
-        runOnce(watcher, minimal, environment);
+        for (Subject *subject : subjects)
+            runOnce(watcher, *subject, environment);
+        // Each round in another order, so that drifts of the machine fall on all alike.
         for (int i = 0; i < runs; ++i) {
-            Subject *order[2] = {&program, &minimal};
+            Subject *order[3] = {subjects[0], subjects[1], subjects[2]};
+            std::rotate(order, order + i % 3, order + 3);
             if (i % 2)
-                std::swap(order[0], order[1]);
+                std::reverse(order, order + 3);
             for (Subject *subject : order) {
                 const Sample sample = runOnce(watcher, *subject, environment);
                 subject->firstFrameMs.push_back(sample.firstFrameMs);
@@ -527,19 +200,24 @@ int main(int argc, char *argv[]) {
 
     rusage own{};
     getrusage(RUSAGE_SELF, &own);
-    std::printf("Start-up, %d runs of each, alternating, Xvfb %s\n", runs,
+    std::printf("Start-up, %d runs of each, interleaved, Xvfb %s\n", runs,
                 withWindowManager ? "with openbox" : "without a window manager");
-    std::printf("%-16s %35s   %26s\n", "", "process start to first frame, ms",
+    std::printf("%-20s %35s   %26s\n", "", "process start to first frame, ms",
                 "peak resident size, MiB");
-    std::printf("%-16s %8s %8s %8s %8s   %8s %8s %8s\n", "", "median", "mean", "min", "max",
+    std::printf("%-20s %8s %8s %8s %8s   %8s %8s %8s\n", "", "median", "mean", "min", "max",
                 "median", "min", "max");
-    printRow(program);
-    printRow(minimal);
-    const double timeRatio = median(program.firstFrameMs) / median(minimal.firstFrameMs);
-    const double memoryRatio = median(program.peakMiB) / median(minimal.peakMiB);
-    std::printf("%-16s %8.3fx %44.3fx\n", "ratio (medians)", timeRatio, memoryRatio);
+    for (const Subject *subject : subjects)
+        printRow(*subject);
+    bool met = true;
+    for (const Subject *yardstick : {&withText, &textless}) {
+        const double timeRatio = median(program.firstFrameMs) / median(yardstick->firstFrameMs);
+        const double memoryRatio = median(program.peakMiB) / median(yardstick->peakMiB);
+        std::printf("ratio to %-19s %8.3fx %44.3fx\n", yardstick->label, timeRatio, memoryRatio);
+        if (yardstick == &withText)
+            met = timeRatio <= 1.1 && memoryRatio <= 1.05;
+    }
     std::printf("(this benchmark's own peak: %.1f MiB)\n", own.ru_maxrss / 1024.0);
-    const bool met = timeRatio <= 1.2 && memoryRatio <= 1.2;
-    std::printf("Goal, at most 1.2x the minimal window on both: %s\n", met ? "met" : "NOT met");
+    std::printf("Goal, at most 1.1x the time and 1.05x the memory of the window with a label: %s\n",
+                met ? "met" : "NOT met");
     return met ? 0 : 1;
 }

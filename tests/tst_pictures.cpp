@@ -1,5 +1,7 @@
+#include "pictures/ApplicationIcon.h"
 #include "pictures/Pictures.h"
 
+#include <QColorSpace>
 #include <QMap>
 #include <QRect>
 #include <QTest>
@@ -73,6 +75,7 @@ private slots:
     void arrowsMirrorEachOther();
     void variantsDifferOnlyInLineWork_data();
     void variantsDifferOnlyInLineWork();
+    void iconIsTheInstalledOne();
 };
 
 void TestPictures::formatAndSize_data() {
@@ -93,7 +96,7 @@ void TestPictures::formatAndSize_data() {
 void TestPictures::formatAndSize() {
     QFETCH(QImage, image);
     QFETCH(QSize, size);
-    QCOMPARE(image.format(), QImage::Format_RGB888);
+    QCOMPARE(image.format(), QImage::Format_RGB32);
     QVERIFY(!image.hasAlphaChannel());
     QCOMPARE(image.size(), size);
 }
@@ -348,6 +351,21 @@ void TestPictures::variantsDifferOnlyInLineWork() {
         }
     // As many as the group's line work or disc has pixels, so every one of them changed.
     QCOMPARE(differing, changed);
+}
+
+// The program shows its icon from compiled-in pixels; the desktop entry names the installed file.
+// Both must be the one picture, 32 x 32 in at most 16 colours.
+void TestPictures::iconIsTheInstalledOne() {
+    const QImage installed(QStringLiteral(HANDSHAKE_ICON_FILE));
+    QVERIFY(!installed.isNull());
+    const QImage icon = applicationIcon();
+    QCOMPARE(icon.size(), QSize(32, 32));
+    QVERIFY(!icon.hasAlphaChannel());
+    QVERIFY(histogram(icon).size() <= 16);
+    // The file carries colour-space chunks, which say nothing about its pixels.
+    QImage expected = installed.convertToFormat(icon.format());
+    expected.setColorSpace(icon.colorSpace());
+    QCOMPARE(icon, expected);
 }
 
 QTEST_APPLESS_MAIN(TestPictures)

@@ -1,7 +1,6 @@
 #include "pictures/Pictures.h"
 
-#include <QColor>
-
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -118,16 +117,23 @@ constexpr std::int64_t discRadiusX10 = 256, discRadiusY10 = 226;
 
 // --- Drawing --------------------------------------------------------------------------------
 
+// Drawn straight into the format the window's back buffer has, so painting a picture is a plain
+// copy: no conversion at first paint, and none of the worker threads a large conversion starts.
 QImage blank(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB888);
-    image.fill(QColor(silver));
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(silver);
     return image;
 }
 
+void plot(QImage &image, int x, int y, QRgb colour) {
+    reinterpret_cast<QRgb *>(image.scanLine(y))[x] = colour;
+}
+
 void fill(QImage &image, const Box &box, QRgb colour) {
-    for (int y = box.top; y <= box.bottom; ++y)
-        for (int x = box.left; x <= box.right; ++x)
-            image.setPixel(x, y, colour);
+    for (int y = box.top; y <= box.bottom; ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        std::fill(row + box.left, row + box.right + 1, colour);
+    }
 }
 
 // A solid triangle: column k away from the tip spans 2k + 1 rows around the tip's row.
@@ -163,7 +169,7 @@ void drawText(QImage &image, const Text &text, QRgb colour) {
         for (int row = 0; row < int(glyph.rows.size()); ++row)
             for (int column = 0; column < int(glyph.rows[row].size()); ++column)
                 if (glyph.rows[row][column] == '#')
-                    image.setPixel(left + column, text.top + row, colour);
+                    plot(image, left + column, text.top + row, colour);
         left += int(glyph.rows[0].size()) + glyphGap;
     }
 }
@@ -218,7 +224,7 @@ QImage disc(QRgb discColour) {
     for (int y = 0; y < discHeight; ++y)
         for (int x = 0; x < discWidth; ++x)
             if (inDisc(x, y))
-                image.setPixel(x, y, discColour);
+                plot(image, x, y, discColour);
     return image;
 }
 

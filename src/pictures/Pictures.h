@@ -2,8 +2,9 @@
 #include <QImage>
 #include <QRgb>
 
-// The indicator pictures, drawn pixel by pixel into opaque 24-bit images (Format_RGB888) on a
-// silver background. Members of one group differ only in the colour passed in.
+// The indicator pictures, drawn pixel by pixel into opaque images of 24-bit colour
+// (Format_RGB32, the window's own format) on a silver background. Members of one group differ only
+// in the colour passed in.
 namespace pictures {
 inline constexpr QRgb silver = qRgb(192, 192, 192), black = qRgb(0, 0, 0), green = qRgb(0, 128, 0),
                       red = qRgb(255, 0, 0), paleGrey = qRgb(214, 211, 206),

@@ -1,5 +1,6 @@
 #include "platform/TApplication.h"
 
+#include "pictures/ApplicationIcon.h"
 #include "platform/DescriptorReserve.h"
 #include "platform/SessionEndWatcher.h"
 #include "platform/TForm.h"
@@ -7,6 +8,8 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QPixmapCache>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,11 +19,6 @@
 #include <sys/resource.h>
 
 TApplication *Application = nullptr;
-
-// The icon lives in a static library, whose resources the linker keeps only when asked for.
-static void initResources() {
-    Q_INIT_RESOURCE(resources);
-}
 
 namespace {
 
@@ -68,6 +66,16 @@ int &startUp(int argc, char **argv) {
     return count;
 }
 
+// Qt hands window contents to the X server through shared memory, and before painting again it
+// waits for the server to finish reading the last frame: a round trip in every phase of the
+// exchange. The few small pictures a phase repaints go out as plainly in the request stream.
+// A user's own choice of this setting stands.
+int withoutSharedMemoryImages(int argc) {
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    return argc;
+}
+
 // Qt may only scale by whole device pixels: a picture pixel is then always a whole block of screen
 // pixels, and whatever density lies beyond the whole ratio reaches the form as its density, for
 // its own density rule. Floor rather than RoundPreferFloor, so that the density left over is never
@@ -99,13 +107,16 @@ TApplication::ErrorReporter &errorReporter() {
 } // namespace
 
 TApplication::TApplication(int argc, char **argv)
-    : QApplication(startUp(wholeDevicePixelRatios(argc), argv), argv)
+    : QApplication(startUp(wholeDevicePixelRatios(withoutSharedMemoryImages(argc)), argv), argv)
     , title_(titleFromExecutable(applicationFilePath())) {
     Application = this;
     setHandlerErrorReporter([this](const std::exception &error) { showException(error); });
-    initResources();
     setApplicationName(title_);
-    setWindowIcon(QIcon(QStringLiteral(":/handshake.png")));
+    // From pixels compiled in: a PNG resource would load Qt's image plugins at every start.
+    setWindowIcon(QIcon(QPixmap::fromImage(pictures::applicationIcon())));
+    // Qt's styles keep drawn pieces of buttons and frames in the pixmap cache, whose upkeep wakes
+    // an idle program every 10 to 30 s while it holds any. These few controls draw as fast anew.
+    QPixmapCache::setCacheLimit(0);
 }
 
 TApplication::~TApplication() {

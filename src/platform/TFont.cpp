@@ -7,14 +7,16 @@
 
 namespace {
 
-// Asking the font database runs a whole font-configuration pass each time; the answer does not
-// change while the program runs, so each face is asked about once.
+// Whether a face of exactly that family is installed. QFontDatabase::hasFamily() would first run
+// the name through the whole font configuration as an alias, a pass of a few milliseconds at
+// start-up; the installed families are listed once, and a face is asked about once.
 bool isInstalled(const QString &family) {
     static QHash<QString, bool> installed;
     const auto known = installed.constFind(family);
     if (known != installed.cend())
         return *known;
-    return *installed.insert(family, QFontDatabase::hasFamily(family));
+    return *installed.insert(family,
+                             QFontDatabase::families().contains(family, Qt::CaseInsensitive));
 }
 
 } // namespace
