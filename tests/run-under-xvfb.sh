@@ -22,6 +22,17 @@ until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || 
     sleep 0.05
     tries=$((tries + 1))
 done
+# It owns the screen before it has grabbed its keys (Alt+F4 among them); it frames a new window
+# only once it is fully up, so wait for it to frame a probe.
+xmessage -title run-under-xvfb-probe probe >/dev/null 2>&1 &
+probe=$!
+tries=0
+until xprop -name run-under-xvfb-probe _NET_FRAME_EXTENTS 2>/dev/null | grep -q = || [ $tries -ge 200 ]; do
+    sleep 0.05
+    tries=$((tries + 1))
+done
+kill $probe 2>/dev/null
+wait $probe 2>/dev/null
 
 # After the window manager, which would otherwise replace the resources with its own.
 if [ -n "${XFT_DPI:-}" ]; then
