@@ -21,12 +21,7 @@ DescriptorReserve::~DescriptorReserve() {
 }
 
 int DescriptorReserve::openable(int atMost) {
-    std::vector<int> opened;
-    for (int fd = 0; int(opened.size()) < atMost && (fd = openPlaceholder()) >= 0;)
-        opened.push_back(fd);
-    for (const int fd : opened)
-        close(fd);
-    return int(opened.size());
+    return DescriptorReserve(atMost).held();
 }
 
 void DescriptorReserve::take() {

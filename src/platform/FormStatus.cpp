@@ -3,7 +3,6 @@
 #include "platform/TTimer.h"
 
 #include <QAccessible>
-#include <QAccessibleObject>
 
 #include <algorithm>
 #include <utility>

@@ -28,7 +28,6 @@ public:
     // Reads the timers again; called after each delivered event.
     void refresh();
 
-    const Words &words() const { return words_; }
     // The sentence as last told.
     QString sentence() const { return told_; }
 

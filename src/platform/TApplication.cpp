@@ -56,36 +56,36 @@ void holdBackDescriptorsOrEnd(const char *program) {
     errorBoxReserve().emplace(errorBoxDescriptors);
 }
 
-// Runs before Qt starts, as the argument count that it is given is worked out: the reserve must
-// come first, to hold the lowest descriptor numbers. The program takes no command line: Qt is
-// shown the program's name alone.
-int &startUp(int argc, char **argv) {
-    holdBackDescriptorsOrEnd(argc > 0 ? argv[0] : "handshake");
-    static int count;
-    count = std::min(argc, 1);
-    return count;
-}
-
 // Qt hands window contents to the X server through shared memory, and before painting again it
 // waits for the server to finish reading the last frame: a round trip in every phase of the
 // exchange. The few small pictures a phase repaints go out as plainly in the request stream.
 // A user's own choice of this setting stands.
-int withoutSharedMemoryImages(int argc) {
+void withoutSharedMemoryImages() {
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
-    return argc;
 }
 
 // Qt may only scale by whole device pixels: a picture pixel is then always a whole block of screen
 // pixels, and whatever density lies beyond the whole ratio reaches the form as its density, for
 // its own density rule. Floor rather than RoundPreferFloor, so that the density left over is never
 // below 96 and the rule only ever enlarges the layout (1.75 would round to 2 and leave 84 dpi,
-// shrinking the window font below its stated height). Qt reads this only before the application
-// object exists, so it is set on the way to the constructor.
-int wholeDevicePixelRatios(int argc) {
+// shrinking the window font below its stated height).
+void wholeDevicePixelRatios() {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Floor);
-    return argc;
+}
+
+// What must happen before Qt starts, run as the argument count it is given is worked out. The
+// descriptor reserve comes first, to hold the lowest numbers; the settings are read only by the
+// application object's constructor. The program takes no command line: Qt is shown the program's
+// name alone.
+int &startUp(int argc, char **argv) {
+    holdBackDescriptorsOrEnd(argc > 0 ? argv[0] : "handshake");
+    withoutSharedMemoryImages();
+    wholeDevicePixelRatios();
+    static int count;
+    count = std::min(argc, 1);
+    return count;
 }
 
 void showErrorBox(const QString &caption, const QString &text) {
@@ -107,7 +107,7 @@ TApplication::ErrorReporter &errorReporter() {
 } // namespace
 
 TApplication::TApplication(int argc, char **argv)
-    : QApplication(startUp(wholeDevicePixelRatios(withoutSharedMemoryImages(argc)), argv), argv)
+    : QApplication(startUp(argc, argv), argv)
     , title_(titleFromExecutable(applicationFilePath())) {
     Application = this;
     setHandlerErrorReporter([this](const std::exception &error) { showException(error); });
