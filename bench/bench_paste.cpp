@@ -14,6 +14,7 @@
 // After that, with the text in the focused field, a 1 ms beat on the loop shows how long each
 // blink of the caret holds the loop, since a line edit repaints its whole text for it.
 #include "Unit1.h"
+#include "platform/EditField.h"
 #include "platform/TApplication.h"
 
 #include <QApplication>
@@ -35,7 +36,8 @@ namespace {
 
 // Pastes `text` into `field` (the control with the focus, which hands keys to `editor`) and
 // returns the milliseconds until `window` has repainted.
-double pasteMs(QWidget *field, QLineEdit *editor, QWidget *window, const QString &text) {
+template <typename Editor>
+double pasteMs(QWidget *field, Editor *editor, QWidget *window, const QString &text) {
     editor->setText(QStringLiteral("400"));
     QGuiApplication::clipboard()->setText(text);
     while (QGuiApplication::clipboard()->text() != text)

@@ -4,10 +4,10 @@
 #include "ManualTimerSource.h"
 #include "SceneState.h"
 #include "Unit1.h"
+#include "platform/EditField.h"
 #include "platform/TApplication.h"
 
 #include <QClipboard>
-#include <QLineEdit>
 #include <QtTest>
 
 #include <memory>
@@ -132,7 +132,7 @@ void tst_Speed::advanceTo(qint64 at) {
 
 void tst_Speed::act(const QString &action) {
     TSpinEdit *spin = form->SpinEdit1;
-    QLineEdit *editor = spin->editor();
+    EditField *editor = spin->editor();
     const QString verb = action.section(' ', 0, 0);
     const QString object = action.section(' ', 1);
     QWidget *button = object == "down" ? spin->downButton() : spin->upButton();

@@ -3,10 +3,10 @@
 // screen shows at the device's disc.
 #include "RunUntil.h"
 #include "Unit1.h"
+#include "platform/EditField.h"
 #include "platform/TApplication.h"
 
 #include <QElapsedTimer>
-#include <QLineEdit>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
@@ -141,7 +141,7 @@ void tst_SpeedX11::typingANewPeriodChangesThePhaseLengthOnScreen() {
     const QList<qint64> before = lengths(disc.changes(started).mid(1));
 
     // Into the text, so the caret is placed; then select it all and type over it.
-    QLineEdit *editor = form->SpinEdit1->editor();
+    EditField *editor = form->SpinEdit1->editor();
     QVERIFY(clickAt(editor, editor->rect().center()));
     QVERIFY(runUntil([&] { return editor->hasFocus(); }, 5000));
     QVERIFY(xdotool({"key", "--clearmodifiers", "ctrl+a"}));

@@ -1,8 +1,8 @@
 #include "ManualTimerSource.h"
+#include "platform/EditField.h"
 #include "platform/TSpinEdit.h"
 
 #include <QClipboard>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QtTest>
@@ -307,7 +307,7 @@ void TestSpinEdit::focusSelection() {
     ManualTimerSource clock;
     Window w;
     QVERIFY(w.open());
-    QLineEdit *editor = w.spin->editor();
+    EditField *editor = w.spin->editor();
     QWidget *button = how == "up" ? w.spin->upButton() : w.spin->downButton();
 
     if (how == "tab") {
@@ -380,7 +380,7 @@ void TestSpinEdit::oneChangeEventPerTextChange() {
     SpinEdit spin;
     setUp(spin);
     spin.show();
-    QLineEdit *editor = spin.editor();
+    EditField *editor = spin.editor();
     QTest::keyClick(editor, Qt::Key_5);
     QStringList seen;
     record(spin, seen);

@@ -1,5 +1,6 @@
 #include "platform/TSpinEdit.h"
 
+#include "platform/EditField.h"
 #include "platform/SpinButton.h"
 #include "platform/SpinKeys.h"
 #include "platform/TSpinEditAccessible.h"
@@ -7,13 +8,11 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <qdrawutil.h>
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -29,7 +28,7 @@ std::u16string_view utf16(const QString &text) {
 
 TSpinEdit::TSpinEdit(QWidget *parent)
     : QWidget(parent)
-    , editor_(new QLineEdit(QStringLiteral("0"), this)) {
+    , editor_(new EditField(this)) {
     const auto button = [this](SpinDirection direction) {
         return new SpinButton(direction,
                               {.pressed = [this] { buttonPressed(); },
@@ -39,14 +38,12 @@ TSpinEdit::TSpinEdit(QWidget *parent)
     up_ = button(SpinDirection::Up);
     down_ = button(SpinDirection::Down);
 
-    editor_->setFrame(false);
-    // Digits need no shaping, and skipping it makes laying out a long pasted text a third
-    // cheaper. Only this attribute is set: the family and size still come from the spin edit.
+    editor_->setText(QStringLiteral("0"));
+    // Digits need no shaping, and skipping it makes laying out the characters in view cheaper.
+    // Only this attribute is set: the family and size still come from the spin edit.
     QFont unshaped;
     unshaped.setStyleStrategy(QFont::PreferNoShaping);
     editor_->setFont(unshaped);
-    // Any text may be pasted: the value is read from the whole of it, never from a cut.
-    editor_->setMaxLength(std::numeric_limits<int>::max());
     editor_->installEventFilter(this);
     // The spin edit takes the focus, by Tab or by a click anywhere on it, and passes keys and
     // focus on to the editor. Having no input method of its own, it gets every typed character
@@ -55,7 +52,7 @@ TSpinEdit::TSpinEdit(QWidget *parent)
     setAttribute(Qt::WA_InputMethodEnabled, false);
     editor_->setFocusProxy(this);
 
-    connect(editor_, &QLineEdit::textChanged, this, [this] { textChanged(); });
+    connect(editor_, &EditField::textChanged, this, [this] { textChanged(); });
 
     resize(sizeHint());
 }
@@ -67,8 +64,8 @@ QString TSpinEdit::text() const {
 }
 
 void TSpinEdit::setText(const QString &text) {
-    // An error of the change handler is let out only once QLineEdit has finished the change:
-    // QLineEdit is not built to be unwound through, and would keep a half-done edit and leak.
+    // An error of the change handler is let out only once the field's change signal has returned:
+    // Qt's signal delivery is not built to be unwound through.
     ++writing_;
     editor_->setText(text);
     --writing_;

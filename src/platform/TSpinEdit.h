@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <exception>
 
-class QLineEdit;
+class EditField;
 class SpinButton;
 
 // A spin edit: a sunken one-line edit field with a column of two small arrow buttons, up above
@@ -48,7 +48,7 @@ public:
     // Called with this spin edit once after every change of the text, whatever its cause.
     void setOnChange(TNotifyEvent handler) { onChange_ = std::move(handler); }
 
-    QLineEdit *editor() const { return editor_; }
+    EditField *editor() const { return editor_; }
     QWidget *upButton() const;
     QWidget *downButton() const;
 
@@ -81,7 +81,7 @@ private:
     void clampOnLeaving(const QFocusEvent *focus);
     void layOut();
 
-    QLineEdit *editor_;
+    EditField *editor_;
     SpinButton *up_;
     SpinButton *down_;
     std::int32_t increment_ = 1;

@@ -1,9 +1,8 @@
 #include "platform/TSpinEditAccessible.h"
 
+#include "platform/EditField.h"
 #include "platform/Events.h"
 #include "platform/TSpinEdit.h"
-
-#include <QLineEdit>
 
 TSpinEditAccessible::TSpinEditAccessible(TSpinEdit *spin)
     : QAccessibleWidget(spin, QAccessible::SpinBox) {}
@@ -19,9 +18,8 @@ TSpinEdit *TSpinEditAccessible::spin() const {
     return static_cast<TSpinEdit *>(widget());
 }
 
-QAccessibleTextInterface *TSpinEditAccessible::field() const {
-    QAccessibleInterface *editor = QAccessible::queryAccessibleInterface(spin()->editor());
-    return editor ? editor->textInterface() : nullptr;
+EditField *TSpinEditAccessible::field() const {
+    return spin()->editor();
 }
 
 QAccessibleInterface *TSpinEditAccessible::label() const {
@@ -120,23 +118,29 @@ QVariant TSpinEditAccessible::minimumStepSize() const {
 }
 
 void TSpinEditAccessible::selection(int selectionIndex, int *startOffset, int *endOffset) const {
-    field()->selection(selectionIndex, startOffset, endOffset);
+    *startOffset = *endOffset = 0;
+    if (selectionIndex != 0 || !field()->hasSelectedText())
+        return;
+    *startOffset = field()->selectionStart();
+    *endOffset = field()->selectionEnd();
 }
 
 int TSpinEditAccessible::selectionCount() const {
-    return field()->selectionCount();
+    return field()->hasSelectedText() ? 1 : 0;
 }
 
 void TSpinEditAccessible::addSelection(int startOffset, int endOffset) {
-    field()->addSelection(startOffset, endOffset);
+    setSelection(0, startOffset, endOffset);
 }
 
 void TSpinEditAccessible::removeSelection(int selectionIndex) {
-    field()->removeSelection(selectionIndex);
+    if (selectionIndex == 0)
+        field()->deselect();
 }
 
 void TSpinEditAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
-    field()->setSelection(selectionIndex, startOffset, endOffset);
+    if (selectionIndex == 0)
+        field()->setSelection(startOffset, endOffset - startOffset);
 }
 
 int TSpinEditAccessible::cursorPosition() const {
@@ -148,40 +152,34 @@ void TSpinEditAccessible::setCursorPosition(int position) {
 }
 
 QString TSpinEditAccessible::text(int startOffset, int endOffset) const {
-    return field()->text(startOffset, endOffset);
-}
-
-QString TSpinEditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType type,
-                                              int *startOffset, int *endOffset) const {
-    return field()->textBeforeOffset(offset, type, startOffset, endOffset);
-}
-
-QString TSpinEditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType type,
-                                             int *startOffset, int *endOffset) const {
-    return field()->textAfterOffset(offset, type, startOffset, endOffset);
-}
-
-QString TSpinEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType type,
-                                          int *startOffset, int *endOffset) const {
-    return field()->textAtOffset(offset, type, startOffset, endOffset);
+    if (startOffset > endOffset)
+        return {};
+    return field()->text().mid(startOffset, endOffset - startOffset);
 }
 
 int TSpinEditAccessible::characterCount() const {
-    return field()->characterCount();
+    return int(field()->text().size());
 }
 
 QRect TSpinEditAccessible::characterRect(int offset) const {
-    return field()->characterRect(offset);
+    const QRect local = field()->characterRect(offset);
+    return local.isEmpty() ? QRect() : local.translated(field()->mapToGlobal(QPoint(0, 0)));
 }
 
 int TSpinEditAccessible::offsetAtPoint(const QPoint &point) const {
-    return field()->offsetAtPoint(point);
+    const QPoint local = field()->mapFromGlobal(point);
+    return field()->rect().contains(local) ? field()->positionAt(local) : -1;
 }
 
 void TSpinEditAccessible::scrollToSubstring(int startIndex, int endIndex) {
-    field()->scrollToSubstring(startIndex, endIndex);
+    // The caret visits the end first, so the start comes into view with as much after it as fits.
+    field()->setCursorPosition(endIndex);
+    field()->setCursorPosition(startIndex);
 }
 
-QString TSpinEditAccessible::attributes(int offset, int *startOffset, int *endOffset) const {
-    return field()->attributes(offset, startOffset, endOffset);
+QString TSpinEditAccessible::attributes(int, int *startOffset, int *endOffset) const {
+    // One font and colour for the whole text.
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return {};
 }

@@ -2,7 +2,7 @@
 
 #include <QAccessibleWidget>
 
-class QLineEdit;
+class EditField;
 class TSpinEdit;
 
 // The spin edit as assistive technology sees it: one spin button whose value is the spin edit's
@@ -37,7 +37,7 @@ public:
     QVariant minimumValue() const override;
     QVariant minimumStepSize() const override;
 
-    // The field's text, as the field itself tells it.
+    // The field's text; the boundaries before, at and after an offset are Qt's readings of it.
     void selection(int selectionIndex, int *startOffset, int *endOffset) const override;
     int selectionCount() const override;
     void addSelection(int startOffset, int endOffset) override;
@@ -46,12 +46,6 @@ public:
     int cursorPosition() const override;
     void setCursorPosition(int position) override;
     QString text(int startOffset, int endOffset) const override;
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                             int *startOffset, int *endOffset) const override;
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                            int *startOffset, int *endOffset) const override;
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                         int *endOffset) const override;
     int characterCount() const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint &point) const override;
@@ -60,6 +54,6 @@ public:
 
 private:
     TSpinEdit *spin() const;
-    QAccessibleTextInterface *field() const;
+    EditField *field() const;
     QAccessibleInterface *label() const;
 };
