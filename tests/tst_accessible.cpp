@@ -3,6 +3,7 @@
 // status line says as the exchange starts, changes its period and stops.
 #include "ManualTimerSource.h"
 #include "Unit1.h"
+#include "platform/EditField.h"
 #include "platform/TApplication.h"
 
 #include <QAccessible>
@@ -58,6 +59,7 @@ private slots:
     void picturesAreGraphicsNamedByGroupAndDescribedByColour();
     void spinButtonStepsAsTheArrowButtons_data();
     void spinButtonStepsAsTheArrowButtons();
+    void spinButtonTellsItsFieldsText();
     void statusSaysWhetherTheExchangeRunsAndItsPeriod();
 
 private:
@@ -159,6 +161,47 @@ void tst_Accessible::spinButtonStepsAsTheArrowButtons() {
     QCOMPARE(text->text(0, text->characterCount()), byButton);
     // The form follows it as it follows the buttons.
     QCOMPARE(form->Timer2->interval(), up ? 410u : 390u);
+}
+
+void tst_Accessible::spinButtonTellsItsFieldsText() {
+    TSpinEdit *spin = form->SpinEdit1;
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    spin->setText(QStringLiteral("-1250"));
+    QAccessibleTextInterface *text = accessible(spin)->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 5);
+    QCOMPARE(text->text(1, 4), QStringLiteral("125"));
+    int start = -1;
+    int end = -1;
+    QCOMPARE(text->textAtOffset(2, QAccessible::WordBoundary, &start, &end),
+             QStringLiteral("1250"));
+    QCOMPARE(start, 1);
+    QCOMPARE(end, 5);
+
+    // Selection and caret, both ways.
+    text->setSelection(0, 1, 3);
+    QCOMPARE(spin->editor()->selectedText(), QStringLiteral("12"));
+    QCOMPARE(text->selectionCount(), 1);
+    text->selection(0, &start, &end);
+    QCOMPARE(start, 1);
+    QCOMPARE(end, 3);
+    text->removeSelection(0);
+    QCOMPARE(text->selectionCount(), 0);
+    text->setCursorPosition(4);
+    QCOMPARE(spin->editor()->cursorPosition(), 4);
+    QCOMPARE(text->cursorPosition(), 4);
+
+    // Each character stands on the screen inside the spin box, left to right, and is found again
+    // at its own place.
+    const QRect box(spin->mapToGlobal(QPoint(0, 0)), spin->size());
+    int right = box.left();
+    for (int offset = 0; offset < 5; ++offset) {
+        const QRect character = text->characterRect(offset);
+        QVERIFY2(box.contains(character), qPrintable(QString::number(offset)));
+        QVERIFY(character.left() >= right);
+        right = character.right();
+        QCOMPARE(text->offsetAtPoint(character.center()), offset);
+    }
 }
 
 void tst_Accessible::statusSaysWhetherTheExchangeRunsAndItsPeriod() {
