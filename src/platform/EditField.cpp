@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -98,16 +99,18 @@ void EditField::setText(const QString &text) {
     history_.clear();
     const bool changed = text != text_;
     const bool hadSelection = hasSelectedText();
-    const int old = cursor_;
-    text_ = text;
+    const int oldCursor = cursor_;
+    const QString old = std::exchange(text_, text);
     cursor_ = anchor_ = length();
     update();
     if (hadSelection)
         emit selectionChanged();
-    if (old != cursor_)
-        emit cursorPositionChanged(old, cursor_);
-    if (changed)
+    if (oldCursor != cursor_)
+        emit cursorPositionChanged(oldCursor, cursor_);
+    if (changed) {
+        emit replaced(0, old, text_);
         emit textChanged(text_);
+    }
 }
 
 void EditField::setCursorPosition(int position) {
@@ -171,16 +174,21 @@ void EditField::redo() {
 }
 
 void EditField::apply(const EditHistory::Step &step, bool forward) {
-    const QString before = text_;
+    QList<EditChange> applied;
     if (forward) {
-        for (const EditChange &change : step.changes)
-            text_.replace(change.at, change.removed.size(), change.inserted);
+        applied = step.changes;
     } else {
         for (auto change = step.changes.rbegin(); change != step.changes.rend(); ++change)
-            text_.replace(change->at, change->inserted.size(), change->removed);
+            applied.append({change->at, change->inserted, change->removed});
     }
-    const bool changed = text_ != before;
+    for (const EditChange &change : applied)
+        text_.replace(change.at, change.removed.size(), change.inserted);
     setSelectionState(forward ? step.after : step.before);
+    bool changed = false;
+    for (const EditChange &change : applied) {
+        changed = changed || change.removed != change.inserted;
+        emit replaced(change.at, change.removed, change.inserted);
+    }
     if (changed)
         emit textChanged(text_);
 }
@@ -196,8 +204,10 @@ void EditField::replace(int from, int to, const QString &inserted) {
     history_.record(change, before, {.cursor = end, .anchor = end});
     // Signalled last: a handler that fails finds the field whole.
     setSelectionState({.cursor = end, .anchor = end});
-    if (change.removed != change.inserted)
+    if (change.removed != change.inserted) {
+        emit replaced(change.at, change.removed, change.inserted);
         emit textChanged(text_);
+    }
 }
 
 void EditField::insert(const QString &text) {

@@ -71,6 +71,8 @@ public:
 
 signals:
     void textChanged(const QString &text);
+    // Each piece of a change, before textChanged: `removed` stood at `at`, `inserted` stands there.
+    void replaced(int at, const QString &removed, const QString &inserted);
     void cursorPositionChanged(int oldPosition, int newPosition);
     void selectionChanged();
 

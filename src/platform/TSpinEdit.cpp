@@ -53,6 +53,12 @@ TSpinEdit::TSpinEdit(QWidget *parent)
     editor_->setFocusProxy(this);
 
     connect(editor_, &EditField::textChanged, this, [this] { textChanged(); });
+    connect(editor_, &EditField::replaced, this,
+            [this](int at, const QString &removed, const QString &inserted) {
+                TSpinEditAccessible::textReplaced(this, at, removed, inserted);
+            });
+    connect(editor_, &EditField::cursorPositionChanged, this,
+            [this](int, int position) { TSpinEditAccessible::caretMoved(this, position); });
 
     resize(sizeHint());
 }

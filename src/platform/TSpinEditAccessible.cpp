@@ -14,6 +14,29 @@ void TSpinEditAccessible::valueChanged(TSpinEdit *spin) {
     QAccessible::updateAccessibility(&event);
 }
 
+void TSpinEditAccessible::textReplaced(TSpinEdit *spin, int at, const QString &removed,
+                                       const QString &inserted) {
+    if (!QAccessible::isActive())
+        return;
+    if (removed.isEmpty()) {
+        QAccessibleTextInsertEvent event(spin, at, inserted);
+        QAccessible::updateAccessibility(&event);
+    } else if (inserted.isEmpty()) {
+        QAccessibleTextRemoveEvent event(spin, at, removed);
+        QAccessible::updateAccessibility(&event);
+    } else {
+        QAccessibleTextUpdateEvent event(spin, at, removed, inserted);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void TSpinEditAccessible::caretMoved(TSpinEdit *spin, int position) {
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextCursorEvent event(spin, position);
+    QAccessible::updateAccessibility(&event);
+}
+
 TSpinEdit *TSpinEditAccessible::spin() const {
     return static_cast<TSpinEdit *>(widget());
 }
