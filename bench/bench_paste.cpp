@@ -1,18 +1,18 @@
 // Paste benchmark: how long a long paste into the spin box holds up the event loop, in the real
 // main window on the display it is given (run it under Xvfb or on a desktop), beside a bare
-// QLineEdit as the floor that Qt's line editing itself sets.
+// QLineEdit as the floor that Qt's own line editing sets.
 //
 // Each run starts from the field showing "400", all selected, with the text on the clipboard;
-// the clock then runs from Ctrl+V (sent to the focused control as a keyboard would) through the
-// change handler and the window's repaint, which is when the loop is free again. Texts are zeros
-// ending in "50"; median and worst of the runs are printed. Usage: bench_paste [runs]
+// then Ctrl+V is typed through the X server's XTest extension, as a keyboard types it, and a
+// 1 ms beat on the loop shows the longest the loop was held from then until the text is in the
+// field and drawn. Texts are zeros ending in "50"; median and worst of the runs are printed.
+// Usage: bench_paste [runs]
 //
-// The last column is one layout of the text as a single line in the field's font, with no widget:
-// a line edit lays out its whole text after every change, so no field built on one can stall
-// less than that.
+// The last column is one layout of the whole text as a single line in the field's font, with no
+// widget: what a field pays after every change if it lays out its whole text.
 //
-// After that, with the text in the focused field, a 1 ms beat on the loop shows how long each
-// blink of the caret holds the loop, since a line edit repaints its whole text for it.
+// After that, with the text in the focused field, the same beat shows how long each blink of the
+// caret holds the loop.
 #include "Unit1.h"
 #include "platform/EditField.h"
 #include "platform/TApplication.h"
@@ -21,43 +21,94 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTextLayout>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <vector>
 
+// Last: Xlib's macros (KeyPress, None...) would clash with Qt's names.
+#include "XSession.h"
+#include <X11/keysym.h>
+
 namespace {
 
-// Pastes `text` into `field` (the control with the focus, which hands keys to `editor`) and
-// returns the milliseconds until `window` has repainted.
-template <typename Editor>
-double pasteMs(QWidget *field, Editor *editor, QWidget *window, const QString &text) {
-    editor->setText(QStringLiteral("400"));
-    QGuiApplication::clipboard()->setText(text);
-    while (QGuiApplication::clipboard()->text() != text)
-        QCoreApplication::processEvents();
-    window->repaint();
-    QCoreApplication::processEvents();
-    editor->selectAll();
+// The longest wait between two beats of a 1 ms timer, from start() on.
+class LoopWatch {
+public:
+    LoopWatch() {
+        beat_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&beat_, &QTimer::timeout, [this] {
+            const qint64 now = clock_.nsecsElapsed();
+            longest_ = std::max(longest_, (now - last_) / 1e6);
+            last_ = now;
+        });
+    }
+    void start() {
+        clock_.start();
+        last_ = 0;
+        longest_ = 0;
+        beat_.start(1);
+    }
+    double longestMs() const { return longest_; }
+
+private:
+    QTimer beat_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    double longest_ = 0;
+};
+
+// Runs the event loop until `done` holds, at most `ms` milliseconds; false if it never did.
+template <typename Done> bool runUntil(Done done, int ms) {
     QElapsedTimer clock;
     clock.start();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
-    QCoreApplication::sendEvent(field, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_V, Qt::ControlModifier);
-    QCoreApplication::sendEvent(field, &release);
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// Makes `window` the active window with `focus` focused, as the window manager sees it too.
+void activate(QWidget *window, QWidget *focus) {
+    window->activateWindow();
+    window->raise();
+    runUntil([&] { return window->isActiveWindow(); }, 5000);
+    focus->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+}
+
+// Types Ctrl+V into `window`, whose focused control shows `editor`'s text, with `text` on the
+// clipboard; returns the longest the loop waited until the text was in and drawn.
+template <typename Editor>
+double pasteMs(bench::Watcher &keyboard, QWidget *window, Editor *editor, const QString &text) {
+    editor->setText(QStringLiteral("400"));
+    QGuiApplication::clipboard()->setText(text);
+    runUntil([&] { return QGuiApplication::clipboard()->text() == text; }, 5000);
+    editor->selectAll();
     window->repaint();
-    const double ms = clock.nsecsElapsed() / 1e6;
-    if (editor->text() != text)
-        std::fprintf(stderr, "the paste of %lld characters was not taken whole: %lld\n",
+    QCoreApplication::processEvents();
+    LoopWatch watch;
+    watch.start();
+    keyboard.pressKeys({XK_v}, XK_Control_L);
+    if (!runUntil([&] { return editor->text().size() == text.size(); }, 5000)) {
+        std::fprintf(stderr, "the paste of %lld characters did not arrive whole: %lld\n",
                      static_cast<long long>(text.size()),
                      static_cast<long long>(editor->text().size()));
-    return ms;
+        return NAN;
+    }
+    // Past the repaint that the change asked for.
+    QEventLoop settle;
+    QTimer::singleShot(30, &settle, &QEventLoop::quit);
+    settle.exec();
+    return watch.longestMs();
 }
 
 double layoutMs(const QString &text, const QFont &font) {
@@ -70,24 +121,14 @@ double layoutMs(const QString &text, const QFont &font) {
     return clock.nsecsElapsed() / 1e6;
 }
 
-// Runs the event loop for `ms` milliseconds with a 1 ms beat; returns the longest the beat waited.
+// Runs the event loop for `ms` milliseconds; returns the longest a 1 ms beat waited.
 double longestWaitMs(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = clock.nsecsElapsed();
-    double longest = 0;
-    QTimer beat;
-    beat.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&beat, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, (now - last) / 1e6);
-        last = now;
-    });
-    beat.start(1);
+    LoopWatch watch;
+    watch.start();
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-    return longest;
+    return watch.longestMs();
 }
 
 struct Figures {
@@ -107,6 +148,7 @@ template <typename Run> Figures measure(int runs, Run run) {
 int main(int argc, char **argv) {
     TApplication application(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    bench::Watcher keyboard(qgetenv("DISPLAY").toStdString());
     Application->createForm(Form1);
     Form1->showAtDesignedPlace();
     QLineEdit bare;
@@ -117,28 +159,24 @@ int main(int argc, char **argv) {
         QCoreApplication::processEvents();
 
     std::printf("%10s  %22s  %22s  %22s\n", "", "spin box in the window", "bare QLineEdit",
-                "text laid out once");
+                "whole text laid out");
     std::printf("%10s%s%s%s\n", "characters", "   median ms      max ms",
                 "   median ms      max ms", "   median ms      max ms");
     for (const int length : {32000, 100000, 1000000}) {
         const QString text = QString(length - 2, u'0') + QStringLiteral("50");
-        Form1->SpinEdit1->setFocus(Qt::OtherFocusReason);
-        const Figures spin = measure(runs, [&] {
-            return pasteMs(Form1->SpinEdit1, Form1->SpinEdit1->editor(), Form1, text);
-        });
-        bare.setFocus(Qt::OtherFocusReason);
-        const Figures floor = measure(runs, [&] { return pasteMs(&bare, &bare, &bare, text); });
+        activate(Form1, Form1->SpinEdit1);
+        const Figures spin = measure(
+            runs, [&] { return pasteMs(keyboard, Form1, Form1->SpinEdit1->editor(), text); });
+        activate(&bare, &bare);
+        const Figures floor = measure(runs, [&] { return pasteMs(keyboard, &bare, &bare, text); });
         const QFont font = Form1->SpinEdit1->editor()->font();
         const Figures layout = measure(runs, [&] { return layoutMs(text, font); });
         std::printf("%10d  %10.1f %11.1f  %10.1f %11.1f  %10.1f %11.1f\n", length, spin.median,
                     spin.max, floor.median, floor.max, layout.median, layout.max);
     }
 
-    // The caret blinks only in the active window.
-    Form1->activateWindow();
-    for (int i = 0; i < 200 && !Form1->isActiveWindow(); ++i)
-        longestWaitMs(10);
-    Form1->SpinEdit1->setFocus(Qt::OtherFocusReason);
+    // The caret blinks only in the focused field of the active window.
+    activate(Form1, Form1->SpinEdit1);
     std::printf("\nwith the text in the focused field, its caret blinking:\n");
     std::printf("%10s  %22s\n", "characters", "longest wait in 3 s ms");
     for (const int length : {3, 32000, 100000, 1000000}) {
