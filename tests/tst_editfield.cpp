@@ -3,6 +3,7 @@
 #include "platform/EditField.h"
 
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QtTest>
@@ -58,6 +59,9 @@ private slots:
     void contextMenuOffersWhatApplies_data();
     void contextMenuOffersWhatApplies();
     void mouseSelects();
+    void keepsItsKeysFromShortcuts_data();
+    void keepsItsKeysFromShortcuts();
+    void inputMethodCommitsAndFindsTheCaret();
     void drawnAsTheLineEdit_data();
     void drawnAsTheLineEdit();
 };
@@ -289,6 +293,79 @@ void tst_EditField::mouseSelects() {
     // A double click selects the word under the pointer, without the space after it.
     QTest::mouseDClick(&field, Qt::LeftButton, {}, field.characterRect(4).center());
     QCOMPARE(field.selectedText(), QStringLiteral("345"));
+}
+
+void tst_EditField::keepsItsKeysFromShortcuts_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("paste") << "Paste"
+                           << "\x16" << true;
+    QTest::newRow("undo") << "Undo"
+                          << "\x1a" << true;
+    QTest::newRow("word move") << "MoveToNextWord"
+                               << "" << true;
+    QTest::newRow("digit") << "5"
+                           << "5" << true;
+    QTest::newRow("shifted sign") << "Shift++"
+                                  << "+" << true;
+    QTest::newRow("Backspace") << "Backspace"
+                               << "\b" << true;
+    // Left to the window: its mnemonics, its default button, its cancel.
+    QTest::newRow("Alt+letter") << "Alt+S"
+                                << "s" << false;
+    QTest::newRow("Return") << "Return"
+                            << "\r" << false;
+    QTest::newRow("Escape") << "Escape"
+                            << "\x1b" << false;
+    QTest::newRow("function key") << "F1"
+                                  << "" << false;
+}
+
+void tst_EditField::keepsItsKeysFromShortcuts() {
+    QFETCH(QString, key);
+    QFETCH(QString, text);
+    QFETCH(bool, kept);
+
+    EditField field;
+    const QKeyCombination combination = keyNamed(key);
+    QKeyEvent override(QEvent::ShortcutOverride, combination.key(), combination.keyboardModifiers(),
+                       text);
+    override.ignore();
+    QApplication::sendEvent(&field, &override);
+    QCOMPARE(override.isAccepted(), kept);
+}
+
+void tst_EditField::inputMethodCommitsAndFindsTheCaret() {
+    EditField field;
+    field.setFont(fieldFont());
+    field.resize(80, 18);
+    field.setText(QStringLiteral("400"));
+    field.setCursorPosition(1);
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("25"));
+    QApplication::sendEvent(&field, &commit);
+    QCOMPARE(field.text(), QStringLiteral("42500"));
+    QCOMPARE(field.cursorPosition(), 3);
+    // A commit may replace text around the caret: here the one character before it.
+    QInputMethodEvent replacement;
+    replacement.setCommitString(QStringLiteral("9"), -1, 1);
+    QApplication::sendEvent(&field, &replacement);
+    QCOMPARE(field.text(), QStringLiteral("42900"));
+    QCOMPARE(field.cursorPosition(), 3);
+
+    QCOMPARE(field.inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
+    QCOMPARE(field.inputMethodQuery(Qt::ImSurroundingText).toString(), field.text());
+    // The caret's rectangle stands where the third character ends, as tall as a character.
+    field.grab();
+    const QRect caret = field.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QRect before = field.characterRect(2);
+    QVERIFY(caret.left() <= before.right() + 1 && before.right() + 1 <= caret.right());
+    QVERIFY(caret.top() <= before.top() && caret.bottom() >= before.bottom());
 }
 
 void tst_EditField::drawnAsTheLineEdit_data() {

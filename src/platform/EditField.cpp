@@ -417,6 +417,13 @@ bool EditField::actsOn(const QKeyEvent *key) {
            (key->key() == Qt::Key_Backspace && !(key->modifiers() & Qt::ControlModifier));
 }
 
+bool EditField::overridesShortcut(const QKeyEvent *key) {
+    // Text typed with Alt or the like is left to the window's mnemonics.
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    const bool plain = mods == Qt::NoModifier || mods == Qt::ShiftModifier;
+    return actsOn(key) && (actionFor(key) || plain);
+}
+
 bool EditField::handleKey(const QKeyEvent *key) {
     if (const KeyAction *action = actionFor(key)) {
         action->act(*this);
@@ -434,7 +441,8 @@ bool EditField::handleKey(const QKeyEvent *key) {
 
 bool EditField::event(QEvent *event) {
     // The keys the field acts on are kept from the window's shortcuts.
-    if (event->type() == QEvent::ShortcutOverride && actsOn(static_cast<QKeyEvent *>(event))) {
+    if (event->type() == QEvent::ShortcutOverride &&
+        overridesShortcut(static_cast<QKeyEvent *>(event))) {
         event->accept();
         return true;
     }

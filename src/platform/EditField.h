@@ -69,6 +69,8 @@ public:
     // The position between characters nearest to `point`.
     int positionAt(const QPoint &point) const;
 
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
 signals:
     void textChanged(const QString &text);
     // Each piece of a change, before textChanged: `removed` stood at `at`, `inserted` stands there.
@@ -80,7 +82,6 @@ protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
-    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -102,6 +103,7 @@ private:
     static const std::vector<KeyAction> &keyActions();
     static const KeyAction *actionFor(const QKeyEvent *key);
     static bool actsOn(const QKeyEvent *key);
+    static bool overridesShortcut(const QKeyEvent *key);
 
     int length() const { return int(text_.size()); }
     bool handleKey(const QKeyEvent *key);

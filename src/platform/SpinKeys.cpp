@@ -11,9 +11,10 @@ bool isEnter(const QKeyEvent *key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
-// QLineEdit types a key's text unless only Ctrl (with or without Shift) is held, and it always
-// types formatting characters. Exactly those keys are judged by the filter; the rest pass, so
-// that Ctrl+V, Ctrl+Z and the like keep working while Alt+A cannot slip an "a" in.
+// The field, as Qt's text controls do, types a key's text unless only Ctrl (with or without
+// Shift) is held, and it always types formatting characters. Exactly those keys are judged by the
+// filter; the rest pass, so that Ctrl+V, Ctrl+Z and the like keep working while Alt+A cannot slip
+// an "a" in.
 bool typesText(const QKeyEvent *key) {
     const QString text = key->text();
     if (text.isEmpty() && !isEnter(key))
