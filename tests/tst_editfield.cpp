@@ -59,6 +59,7 @@ private slots:
     void contextMenuOffersWhatApplies_data();
     void contextMenuOffersWhatApplies();
     void mouseSelects();
+    void selectingSetsTheXSelectionAndMiddleClickPastesIt();
     void keepsItsKeysFromShortcuts_data();
     void keepsItsKeysFromShortcuts();
     void inputMethodCommitsAndFindsTheCaret();
@@ -293,6 +294,27 @@ void tst_EditField::mouseSelects() {
     // A double click selects the word under the pointer, without the space after it.
     QTest::mouseDClick(&field, Qt::LeftButton, {}, field.characterRect(4).center());
     QCOMPARE(field.selectedText(), QStringLiteral("345"));
+}
+
+void tst_EditField::selectingSetsTheXSelectionAndMiddleClickPastesIt() {
+    if (!QGuiApplication::clipboard()->supportsSelection())
+        QSKIP("this platform has no selection of its own besides the clipboard");
+    QWidget window;
+    EditField source(&window);
+    EditField target(&window);
+    source.setGeometry(5, 5, 100, 18);
+    target.setGeometry(5, 30, 100, 18);
+    source.setText(QStringLiteral("12 345"));
+    target.setText(QStringLiteral("9"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QTest::mouseDClick(&source, Qt::LeftButton, {}, source.characterRect(4).center());
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(QClipboard::Selection), QStringLiteral("345"));
+    // Pasted where the middle button is released: here after the "9".
+    QTest::mouseClick(&target, Qt::MiddleButton, {}, QPoint(90, 9));
+    QTRY_COMPARE(target.text(), QStringLiteral("9345"));
+    QCOMPARE(source.text(), QStringLiteral("12 345"));
 }
 
 void tst_EditField::keepsItsKeysFromShortcuts_data() {
