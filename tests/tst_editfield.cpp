@@ -397,24 +397,35 @@ void tst_EditField::drawnAsTheLineEdit_data() {
     QTest::addColumn<int>("selectFrom");    // -1 for none
     QTest::addColumn<bool>("focused");
     QTest::addColumn<bool>("enabled");
+    // Whether the pixels must be the same, or only the caret's place: a text laid out in part
+    // puts its glyphs at other fractions of a pixel.
+    QTest::addColumn<bool>("sameGlyphs");
 
     // The spin edit's field is 38 x 18 in the window.
-    QTest::newRow("start value") << "400" << 38 << QList<int>{-1} << -1 << false << true;
-    QTest::newRow("empty, focused") << "" << 38 << QList<int>{-1} << -1 << true << true;
-    QTest::newRow("caret at the end") << "400" << 38 << QList<int>{-1} << -1 << true << true;
-    QTest::newRow("caret inside") << "-10" << 38 << QList<int>{1} << -1 << true << true;
-    QTest::newRow("all selected") << "400" << 38 << QList<int>{-1} << 0 << true << true;
+    QTest::newRow("start value") << "400" << 38 << QList<int>{-1} << -1 << false << true << true;
+    QTest::newRow("empty, focused") << "" << 38 << QList<int>{-1} << -1 << true << true << true;
+    QTest::newRow("caret at the end")
+        << "400" << 38 << QList<int>{-1} << -1 << true << true << true;
+    QTest::newRow("caret inside") << "-10" << 38 << QList<int>{1} << -1 << true << true << true;
+    QTest::newRow("all selected") << "400" << 38 << QList<int>{-1} << 0 << true << true << true;
     QTest::newRow("part selected, unfocused")
-        << "4005" << 38 << QList<int>{3} << 1 << false << true;
-    QTest::newRow("pasted text") << " $1F" << 38 << QList<int>{-1} << -1 << true << true;
-    QTest::newRow("disabled") << "410" << 38 << QList<int>{-1} << -1 << false << false;
-    QTest::newRow("disabled, selected") << "410" << 38 << QList<int>{-1} << 0 << false << false;
-    QTest::newRow("wide field") << "-2147483648" << 120 << QList<int>{-1} << -1 << true << true;
+        << "4005" << 38 << QList<int>{3} << 1 << false << true << true;
+    QTest::newRow("pasted text") << " $1F" << 38 << QList<int>{-1} << -1 << true << true << true;
+    QTest::newRow("disabled") << "410" << 38 << QList<int>{-1} << -1 << false << false << true;
+    QTest::newRow("disabled, selected")
+        << "410" << 38 << QList<int>{-1} << 0 << false << false << true;
+    QTest::newRow("wide field") << "-2147483648" << 120 << QList<int>{-1} << -1 << true << true
+                                << true;
     // Longer than the field: it scrolls as the line edit does, along the same moves.
     QTest::newRow("scrolled to the end and back")
-        << "12345678901234567890" << 38 << QList<int>{-1, 15, 2, 0, 19} << -1 << true << true;
+        << "12345678901234567890" << 38 << QList<int>{-1, 15, 2, 0, 19} << -1 << true << true
+        << true;
+    // Long enough that only the characters around the caret are laid out.
+    QTest::newRow("long, laid out in part")
+        << QString(4998, u'0') + "50" << 38 << QList<int>{-1, 0, 2500, 2490, 4999} << -1 << true
+        << true << false;
     QTest::newRow("scrolled, with a selection")
-        << "12345678901234567890" << 38 << QList<int>{-1, 10} << 4 << true << true;
+        << "12345678901234567890" << 38 << QList<int>{-1, 10} << 4 << true << true << true;
 }
 
 void tst_EditField::drawnAsTheLineEdit() {
@@ -424,6 +435,7 @@ void tst_EditField::drawnAsTheLineEdit() {
     QFETCH(int, selectFrom);
     QFETCH(bool, focused);
     QFETCH(bool, enabled);
+    QFETCH(bool, sameGlyphs);
 
     QWidget window;
     window.resize(2 * width + 30, 60);
@@ -467,8 +479,12 @@ void tst_EditField::drawnAsTheLineEdit() {
     for (const int caret : carets) {
         const int at = caret < 0 ? int(text.size()) : caret;
         const QImage expected = drawn(&reference, at);
+        const QRect expectedCaret = reference.inputMethodQuery(Qt::ImCursorRectangle).toRect();
         const QImage actual = drawn(&field, at);
         QVERIFY(!expected.isNull() && !actual.isNull());
+        QCOMPARE(field.inputMethodQuery(Qt::ImCursorRectangle).toRect(), expectedCaret);
+        if (!sameGlyphs)
+            continue;
         if (actual != expected) {
             expected.save(QDir::temp().filePath("editfield-expected.png"));
             actual.save(QDir::temp().filePath("editfield-actual.png"));
