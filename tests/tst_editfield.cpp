@@ -143,6 +143,9 @@ void tst_EditField::editing_data() {
     QTest::newRow("a caret move ends a typed run")
         << "4" << -1 << 1 << "type:5 MoveToStartOfLine MoveToEndOfLine type:6 Undo"
         << "45" << 2 << "";
+    QTest::newRow("deletes either way belong to the run")
+        << "12345" << -1 << 2 << "type:9 Delete Delete Backspace Undo"
+        << "12345" << 2 << "";
     QTest::newRow("undo a paste alone") << "4" << -1 << 1 << "type:5 Paste Undo"
                                         << "45" << 2 << "";
     QTest::newRow("undo restores the selection") << "400" << 0 << 3 << "type:9 Undo"

@@ -14,7 +14,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
-#include <iterator>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -30,9 +30,8 @@ constexpr int kHorizontalMargin = 2;
 
 // The line edit's word separators: a word move stops on either side of a run of them.
 bool isWordSeparator(QChar c) {
-    static constexpr char16_t separators[] = u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\";
-    return std::find(std::begin(separators), std::end(separators) - 1, c.unicode()) !=
-           std::end(separators) - 1;
+    constexpr std::u16string_view separators = u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\";
+    return separators.find(c.unicode()) != std::u16string_view::npos;
 }
 
 // Control characters and line breaks would draw as boxes; the line edit shows them as spaces.
@@ -232,9 +231,8 @@ void EditField::del() {
     if (hasSelectedText()) {
         insert({});
     } else if (cursor_ < length()) {
-        const int from = cursor_;
-        cursorForward(true);
-        replace(from, cursor_, {});
+        // Without moving the caret, which would end the typed run.
+        replace(cursor_, clusterStep(cursor_, 1), {});
     }
 }
 
@@ -268,8 +266,7 @@ void EditField::paste(QClipboard::Mode mode) {
     history_.separate();
 }
 
-void EditField::cursorForward(bool mark, int steps) {
-    int position = cursor_;
+int EditField::clusterStep(int position, int steps) const {
     for (; steps > 0 && position < length(); --steps) {
         const int reach = std::min(length(), position + kClusterReach);
         QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text_.constData() + position,
@@ -285,7 +282,11 @@ void EditField::cursorForward(bool mark, int steps) {
         const qsizetype previous = clusters.toPreviousBoundary();
         position = previous >= 0 ? reach + int(previous) : reach;
     }
-    moveCursor(position, mark);
+    return position;
+}
+
+void EditField::cursorForward(bool mark, int steps) {
+    moveCursor(clusterStep(cursor_, steps), mark);
 }
 
 void EditField::cursorBackward(bool mark, int steps) {

@@ -113,6 +113,8 @@ private:
     void setSelectionState(EditSelection selection);
     void copyTo(QClipboard::Mode mode) const;
     void selectWordAt(int position);
+    // The position `steps` grapheme clusters on from `position` (back, if negative).
+    int clusterStep(int position, int steps) const;
     void showCaret();
     void setBlinking(bool on);
 
