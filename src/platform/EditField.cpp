@@ -293,9 +293,10 @@ void EditField::cursorBackward(bool mark, int steps) {
     cursorForward(mark, -steps);
 }
 
-void EditField::cursorWordForward(bool mark) {
+// Word moves as the line edit makes them: over a run of separators or of other non-spaces, and
+// over the spaces after it (forward) or before it (back).
+int EditField::nextWord(int position) const {
     const int n = length();
-    int position = cursor_;
     if (position < n && isWordSeparator(text_[position])) {
         while (position < n && isWordSeparator(text_[position]))
             ++position;
@@ -305,11 +306,10 @@ void EditField::cursorWordForward(bool mark) {
     }
     while (position < n && text_[position].isSpace())
         ++position;
-    moveCursor(position, mark);
+    return position;
 }
 
-void EditField::cursorWordBackward(bool mark) {
-    int position = cursor_;
+int EditField::previousWord(int position) const {
     while (position > 0 && text_[position - 1].isSpace())
         --position;
     if (position > 0 && isWordSeparator(text_[position - 1])) {
@@ -320,7 +320,15 @@ void EditField::cursorWordBackward(bool mark) {
                !isWordSeparator(text_[position - 1]))
             --position;
     }
-    moveCursor(position, mark);
+    return position;
+}
+
+void EditField::cursorWordForward(bool mark) {
+    moveCursor(nextWord(cursor_), mark);
+}
+
+void EditField::cursorWordBackward(bool mark) {
+    moveCursor(previousWord(cursor_), mark);
 }
 
 void EditField::home(bool mark) {
@@ -333,13 +341,11 @@ void EditField::end(bool mark) {
 
 void EditField::selectWordAt(int position) {
     // From the start of the word at or before the position to the end of its last non-space.
-    moveCursor(std::min(position + 1, length()), false);
-    cursorWordBackward(false);
-    const int start = cursor_;
-    cursorWordForward(false);
-    int end = cursor_;
+    const int start = previousWord(std::min(position + 1, length()));
+    int end = nextWord(start);
     while (end > position && end > start && text_[end - 1].isSpace())
         --end;
+    history_.separate();
     setSelectionState({.cursor = end, .anchor = start});
 }
 

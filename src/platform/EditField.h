@@ -115,6 +115,8 @@ private:
     void selectWordAt(int position);
     // The position `steps` grapheme clusters on from `position` (back, if negative).
     int clusterStep(int position, int steps) const;
+    int nextWord(int position) const;
+    int previousWord(int position) const;
     void showCaret();
     void setBlinking(bool on);
 
