@@ -754,7 +754,10 @@ void EditField::paintEvent(QPaintEvent *) {
         selections.append(selection);
     }
     v.layout->draw(&painter, v.topLeft, selections, v.contents);
-    if (focused_ && caretOn_ && v.holds(cursor_))
+    // Some styles hide the caret while text is selected.
+    const bool caretWithSelection =
+        style()->styleHint(QStyle::SH_BlinkCursorWhenTextSelected, &panel, this);
+    if (focused_ && caretOn_ && v.holds(cursor_) && (!hasSelectedText() || caretWithSelection))
         v.layout->drawCursor(&painter, v.topLeft, cursor_ - v.start,
                              style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel));
 }
