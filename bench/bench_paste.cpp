@@ -11,6 +11,9 @@
 // The last column is one layout of the whole text as a single line in the field's font, with no
 // widget: what a field pays after every change if it lays out its whole text.
 //
+// The last column pastes the same text from another program, which holds it on the clipboard:
+// the text then comes through the X server, in Qt's clipboard code, before the field sees it.
+//
 // After that, with the text in the focused field, the same beat shows how long each blink of the
 // caret holds the loop.
 #include "Unit1.h"
@@ -22,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTextLayout>
 #include <QTimer>
 
@@ -29,6 +33,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -85,22 +90,50 @@ void activate(QWidget *window, QWidget *focus) {
     QCoreApplication::processEvents();
 }
 
-// Types Ctrl+V into `window`, whose focused control shows `editor`'s text, with `text` on the
-// clipboard; returns the longest the loop waited until the text was in and drawn.
+QString pastedText(int length) {
+    return QString(length - 2, u'0') + QStringLiteral("50");
+}
+
+// Another program holding the text on the clipboard: this one started again to do only that, so
+// that each paste fetches the text through the X server as a paste from elsewhere does.
+class ClipboardHolder {
+public:
+    ClipboardHolder(const QString &self, int length) {
+        holder_.start(self, {QStringLiteral("--hold-clipboard"), QString::number(length)});
+        holder_.waitForReadyRead(10000);
+        runUntil([] { return !QGuiApplication::clipboard()->ownsClipboard(); }, 5000);
+    }
+    ~ClipboardHolder() {
+        holder_.terminate();
+        holder_.waitForFinished(5000);
+    }
+
+private:
+    QProcess holder_;
+};
+
+int holdClipboard(int argc, char **argv, int length) {
+    QGuiApplication application(argc, argv);
+    QGuiApplication::clipboard()->setText(pastedText(length));
+    std::printf("holding\n");
+    std::fflush(stdout);
+    return application.exec();
+}
+
+// Types Ctrl+V into `window`, whose focused control shows `editor`'s text, with `length`
+// characters on the clipboard; returns the longest the loop waited until the text was in and
+// drawn.
 template <typename Editor>
-double pasteMs(bench::Watcher &keyboard, QWidget *window, Editor *editor, const QString &text) {
+double pasteMs(bench::Watcher &keyboard, QWidget *window, Editor *editor, int length) {
     editor->setText(QStringLiteral("400"));
-    QGuiApplication::clipboard()->setText(text);
-    runUntil([&] { return QGuiApplication::clipboard()->text() == text; }, 5000);
     editor->selectAll();
     window->repaint();
     QCoreApplication::processEvents();
     LoopWatch watch;
     watch.start();
     keyboard.pressKeys({XK_v}, XK_Control_L);
-    if (!runUntil([&] { return editor->text().size() == text.size(); }, 5000)) {
-        std::fprintf(stderr, "the paste of %lld characters did not arrive whole: %lld\n",
-                     static_cast<long long>(text.size()),
+    if (!runUntil([&] { return editor->text().size() == length; }, 10000)) {
+        std::fprintf(stderr, "the paste of %d characters did not arrive whole: %lld\n", length,
                      static_cast<long long>(editor->text().size()));
         return NAN;
     }
@@ -132,7 +165,7 @@ double longestWaitMs(int ms) {
 }
 
 struct Figures {
-    double median, max;
+    double median = 0, max = 0;
 };
 
 template <typename Run> Figures measure(int runs, Run run) {
@@ -146,6 +179,8 @@ template <typename Run> Figures measure(int runs, Run run) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc > 2 && std::strcmp(argv[1], "--hold-clipboard") == 0)
+        return holdClipboard(argc, argv, std::atoi(argv[2]));
     TApplication application(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     bench::Watcher keyboard(qgetenv("DISPLAY").toStdString());
@@ -158,21 +193,30 @@ int main(int argc, char **argv) {
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
 
-    std::printf("%10s  %22s  %22s  %22s\n", "", "spin box in the window", "bare QLineEdit",
-                "whole text laid out");
-    std::printf("%10s%s%s%s\n", "characters", "   median ms      max ms",
-                "   median ms      max ms", "   median ms      max ms");
+    std::printf("%10s  %22s  %22s  %22s  %22s\n", "", "spin box in the window", "bare QLineEdit",
+                "whole text laid out", "spin box, from elsewhere");
+    std::printf("%10s%s%s%s%s\n", "characters", "   median ms      max ms",
+                "   median ms      max ms", "   median ms      max ms", "   median ms      max ms");
     for (const int length : {32000, 100000, 1000000}) {
-        const QString text = QString(length - 2, u'0') + QStringLiteral("50");
+        const QString text = pastedText(length);
+        QGuiApplication::clipboard()->setText(text);
+        runUntil([&] { return QGuiApplication::clipboard()->text() == text; }, 5000);
         activate(Form1, Form1->SpinEdit1);
-        const Figures spin = measure(
-            runs, [&] { return pasteMs(keyboard, Form1, Form1->SpinEdit1->editor(), text); });
+        EditField *field = Form1->SpinEdit1->editor();
+        const Figures spin = measure(runs, [&] { return pasteMs(keyboard, Form1, field, length); });
         activate(&bare, &bare);
-        const Figures floor = measure(runs, [&] { return pasteMs(keyboard, &bare, &bare, text); });
-        const QFont font = Form1->SpinEdit1->editor()->font();
-        const Figures layout = measure(runs, [&] { return layoutMs(text, font); });
-        std::printf("%10d  %10.1f %11.1f  %10.1f %11.1f  %10.1f %11.1f\n", length, spin.median,
-                    spin.max, floor.median, floor.max, layout.median, layout.max);
+        const Figures floor =
+            measure(runs, [&] { return pasteMs(keyboard, &bare, &bare, length); });
+        const Figures layout = measure(runs, [&] { return layoutMs(text, field->font()); });
+        Figures elsewhere;
+        {
+            const ClipboardHolder holder(QCoreApplication::applicationFilePath(), length);
+            activate(Form1, Form1->SpinEdit1);
+            elsewhere = measure(runs, [&] { return pasteMs(keyboard, Form1, field, length); });
+        }
+        std::printf("%10d  %10.1f %11.1f  %10.1f %11.1f  %10.1f %11.1f  %10.1f %11.1f\n", length,
+                    spin.median, spin.max, floor.median, floor.max, layout.median, layout.max,
+                    elsewhere.median, elsewhere.max);
     }
 
     // The caret blinks only in the focused field of the active window.
@@ -180,7 +224,7 @@ int main(int argc, char **argv) {
     std::printf("\nwith the text in the focused field, its caret blinking:\n");
     std::printf("%10s  %22s\n", "characters", "longest wait in 3 s ms");
     for (const int length : {3, 32000, 100000, 1000000}) {
-        Form1->SpinEdit1->setText(QString(length - 2, u'0') + QStringLiteral("50"));
+        Form1->SpinEdit1->setText(pastedText(length));
         std::printf("%10d  %22.1f\n", length, longestWaitMs(3000));
     }
     if (!Form1->SpinEdit1->hasFocus())
