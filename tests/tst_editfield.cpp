@@ -297,6 +297,9 @@ void tst_EditField::mouseSelects() {
     // A double click selects the word under the pointer, without the space after it.
     QTest::mouseDClick(&field, Qt::LeftButton, {}, field.characterRect(4).center());
     QCOMPARE(field.selectedText(), QStringLiteral("345"));
+    // A third click there selects everything.
+    QTest::mouseClick(&field, Qt::LeftButton, {}, field.characterRect(4).center());
+    QCOMPARE(field.selectedText(), field.text());
 }
 
 void tst_EditField::selectingSetsTheXSelectionAndMiddleClickPastesIt() {

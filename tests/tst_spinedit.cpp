@@ -239,7 +239,7 @@ void TestSpinEdit::keyFilter_data() {
                                   << "12" << 1;
     QTest::newRow("Arabic-Indic digit") << "C" << int(Qt::Key_unknown) << none << "\u0663"
                                         << "12" << 1;
-    // A plain QLineEdit would type the "a" of Alt+A.
+    // A plain line edit would type the "a" of Alt+A.
     QTest::newRow("Alt+A") << "C" << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::AltModifier) << "a"
                            << "12" << 1;
 
@@ -504,8 +504,7 @@ void TestSpinEdit::failingHandlerEndsTheRepeat() {
 
 void TestSpinEdit::failingHandlerIsLetOutAfterTheEdit() {
     // The error reaches the code that wrote the value, and the field goes on working. (Under the
-    // sanitizer build this also shows that the error no longer unwinds through QLineEdit, which
-    // would leak there.)
+    // sanitizer build this also shows that nothing leaks on the way out.)
     SpinEdit spin;
     setUp(spin);
     bool failing = true;

@@ -503,6 +503,17 @@ QVariant EditField::inputMethodQuery(Qt::InputMethodQuery query) const {
 void EditField::mousePressEvent(QMouseEvent *event) {
     if (event->button() == Qt::RightButton)
         return;
+    // A third click soon after a double click, where it was, selects the whole text.
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && doubleClicked_.isValid() &&
+        doubleClicked_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
+        (at - doubleClickedAt_).manhattanLength() <
+            QGuiApplication::styleHints()->startDragDistance()) {
+        doubleClicked_.invalidate();
+        selectAll();
+        copyTo(QClipboard::Selection);
+        return;
+    }
     moveCursor(positionAt(event->position().toPoint()),
                event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier));
 }
@@ -527,6 +538,8 @@ void EditField::mouseDoubleClickEvent(QMouseEvent *event) {
         return;
     selectWordAt(positionAt(event->position().toPoint()));
     copyTo(QClipboard::Selection);
+    doubleClicked_.start();
+    doubleClickedAt_ = event->position().toPoint();
 }
 
 void EditField::contextMenuEvent(QContextMenuEvent *event) {

@@ -4,6 +4,7 @@
 
 #include <QBasicTimer>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QKeySequence>
 #include <QWidget>
 
@@ -137,4 +138,6 @@ private:
     bool focused_ = false;
     bool caretOn_ = true;
     QBasicTimer blink_;
+    QElapsedTimer doubleClicked_; // since the last double click, for a triple one
+    QPoint doubleClickedAt_;
 };
