@@ -64,7 +64,7 @@ public:
     void end(bool mark);
 
     // The caret's rectangle and a character's, in this widget's coordinates, as last drawn;
-    // empty for characters out of view.
+    // empty for characters far out of view.
     QRect cursorRect() const;
     QRect characterRect(int position) const;
     // The position between characters nearest to `point`.

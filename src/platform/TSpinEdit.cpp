@@ -59,6 +59,8 @@ TSpinEdit::TSpinEdit(QWidget *parent)
             });
     connect(editor_, &EditField::cursorPositionChanged, this,
             [this](int, int position) { TSpinEditAccessible::caretMoved(this, position); });
+    connect(editor_, &EditField::selectionChanged, this,
+            [this] { TSpinEditAccessible::selectionChanged(this); });
 
     resize(sizeHint());
 }

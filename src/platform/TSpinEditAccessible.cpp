@@ -37,6 +37,16 @@ void TSpinEditAccessible::caretMoved(TSpinEdit *spin, int position) {
     QAccessible::updateAccessibility(&event);
 }
 
+void TSpinEditAccessible::selectionChanged(TSpinEdit *spin) {
+    if (!QAccessible::isActive())
+        return;
+    const EditField *field = spin->editor();
+    const int start = field->hasSelectedText() ? field->selectionStart() : field->cursorPosition();
+    const int end = field->hasSelectedText() ? field->selectionEnd() : field->cursorPosition();
+    QAccessibleTextSelectionEvent event(spin, start, end);
+    QAccessible::updateAccessibility(&event);
+}
+
 TSpinEdit *TSpinEditAccessible::spin() const {
     return static_cast<TSpinEdit *>(widget());
 }

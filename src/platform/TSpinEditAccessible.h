@@ -17,10 +17,11 @@ public:
 
     // Tells listeners that the value may have changed; the spin edit calls it on every change.
     static void valueChanged(TSpinEdit *spin);
-    // Tells listeners of a change of the field's text and of a move of its caret.
+    // Tell listeners of a change of the field's text, a move of its caret, a new selection.
     static void textReplaced(TSpinEdit *spin, int at, const QString &removed,
                              const QString &inserted);
     static void caretMoved(TSpinEdit *spin, int position);
+    static void selectionChanged(TSpinEdit *spin);
 
     void *interface_cast(QAccessible::InterfaceType type) override;
     QString text(QAccessible::Text kind) const override;
