@@ -28,13 +28,15 @@ void TImage::setVisible(bool visible) {
     visible_ = visible;
     // A hidden picture lets clicks through to whatever lies under it, as if it were not there.
     setAttribute(Qt::WA_TransparentForMouseEvents, !visible);
+    // Nor is it drawn: the repaint of its box skips it, as it skips a hidden widget, without the
+    // pointer checks that hiding a widget costs. The box is marked before updates stop, and
+    // turning them on again marks it by itself.
     update();
+    setUpdatesEnabled(visible);
     TImageAccessible::visibilityChanged(this);
 }
 
 void TImage::paintEvent(QPaintEvent *) {
-    if (!visible_)
-        return;
     QPainter painter(this);
     // Scaled displays must get solid blocks of each pixel's colour, never blended edges.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
