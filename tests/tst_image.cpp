@@ -12,8 +12,8 @@ constexpr QRgb parentColour = qRgb(192, 192, 192), bottomColour = qRgb(0, 128, 0
 const QRect box(10, 10, 9, 9);
 const QPoint centre = box.topLeft() + QPoint(4, 4), uncovered = box.bottomRight();
 
-QImage solid(QRgb colour) {
-    QImage image(8, 8, QImage::Format_RGB32);
+QImage solid(QRgb colour, QSize size = {8, 8}) {
+    QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
     return image;
 }
@@ -66,6 +66,7 @@ class tst_Image : public QObject {
 private slots:
     void repaintShowsTheTopmostVisiblePicture_data();
     void repaintShowsTheTopmostVisiblePicture();
+    void smallerPictureLeavesTheParentsColourAround();
 };
 
 void tst_Image::repaintShowsTheTopmostVisiblePicture_data() {
@@ -97,12 +98,29 @@ void tst_Image::repaintShowsTheTopmostVisiblePicture() {
     const QImage screen = stack.onScreen();
     QCOMPARE(QColor(screen.pixel(centre)), QColor(shown));
     QCOMPARE(QColor(screen.pixel(uncovered)), QColor(parentColour));
-    // A hidden picture is left out of the repaint altogether; a visible one is painted once.
-    QCOMPARE(stack.bottomPaints.count, int(bottomVisible));
+    // A hidden picture is left out of the repaint altogether; the topmost visible one is painted
+    // once (the one it covers need not be).
+    if (!bottomVisible)
+        QCOMPARE(stack.bottomPaints.count, 0);
     QCOMPARE(stack.topPaints.count, int(topVisible));
+    if (!topVisible)
+        QCOMPARE(stack.bottomPaints.count, int(bottomVisible));
     // A click goes to the topmost visible picture, or through to the parent.
     QWidget *const clicked = stack.window.childAt(centre);
     QCOMPARE(clicked, topVisible ? stack.top : bottomVisible ? stack.bottom : nullptr);
+}
+
+void tst_Image::smallerPictureLeavesTheParentsColourAround() {
+    Stack stack;
+    stack.top->setPicture(solid(topColour, box.size()));
+    QVERIFY(QTest::qWaitForWindowExposed(&stack.window));
+    QCOMPARE(QColor(stack.onScreen().pixel(uncovered)), QColor(topColour));
+    stack.top->setPicture(solid(topColour));
+    QCoreApplication::processEvents();
+    const QImage screen = stack.onScreen();
+    QCOMPARE(QColor(screen.pixel(centre)), QColor(topColour));
+    // Neither the old picture nor the one under it shows beside the new one.
+    QCOMPARE(QColor(screen.pixel(uncovered)), QColor(parentColour));
 }
 
 int main(int argc, char *argv[]) {

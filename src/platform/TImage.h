@@ -27,6 +27,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void updateOpacity();
+
     QImage picture_;
     bool visible_ = true;
 };
