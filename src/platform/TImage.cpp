@@ -28,15 +28,15 @@ void TImage::setVisible(bool visible) {
     if (visible == visible_)
         return;
     visible_ = visible;
-    // A hidden picture lets clicks through to whatever lies under it, as if it were not there.
-    setAttribute(Qt::WA_TransparentForMouseEvents, !visible);
     updateOpacity();
-    // Nor is it drawn: the repaint of its box skips it, as it skips a hidden widget, without the
-    // pointer checks that hiding a widget costs. What lies under it is repainted from its
-    // parent; a picture shown again marks its box itself when its updates resume.
-    if (!visible)
-        (parentWidget() ? parentWidget() : this)->update(geometry());
-    setUpdatesEnabled(visible);
+    // A hidden picture covers no pixel of its box: it is neither painted nor clicked, and what
+    // lies under it shows and takes the clicks, without the pointer checks that hiding a widget
+    // costs. Its mask is one pixel outside the box, since an empty mask means none. Setting and
+    // clearing the mask repaint the box from the parent or from the picture.
+    if (visible)
+        clearMask();
+    else
+        setMask(QRegion(-1, -1, 1, 1));
     TImageAccessible::visibilityChanged(this);
 }
 
