@@ -5,11 +5,12 @@
 
 // Shows a picture at its natural size with its first pixel on the control's top-left pixel:
 // never stretched, centred or smoothed, clipped to the control. Uncovered parts of the control
-// show the parent's background.
+// show the parent's background colour.
 //
-// Like the graphic controls it stands in for, it is drawn by its parent: being shown or hidden
-// only changes what is painted in its box (and whether it takes the mouse), so a picture that
-// changes colour costs the window system nothing until the next frame.
+// Like the graphic controls it stands in for, being shown or hidden only changes what is painted
+// in its box (and whether it takes the mouse), never which widgets are shown, so a picture that
+// changes colour costs the window system nothing until the next frame, and that frame repaints
+// its box alone.
 class TImage : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +28,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void updateOpacity();
+
     QImage picture_;
     bool visible_ = true;
 };
