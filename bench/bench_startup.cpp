@@ -115,7 +115,7 @@ void printRow(const Subject &subject) {
         std::minmax_element(subject.firstFrameMs.begin(), subject.firstFrameMs.end());
     const auto [minPeak, maxPeak] =
         std::minmax_element(subject.peakMiB.begin(), subject.peakMiB.end());
-    std::printf("%-20s %8.1f %8.1f %8.1f %8.1f   %8.1f %8.1f %8.1f\n", subject.label.c_str(),
+    std::printf("%-20s %8.1f %8.1f %8.1f %8.1f   %8.2f %8.2f %8.2f\n", subject.label.c_str(),
                 median(subject.firstFrameMs), mean(subject.firstFrameMs), *minFrame, *maxFrame,
                 median(subject.peakMiB), *minPeak, *maxPeak);
 }
