@@ -23,7 +23,8 @@
 //
 // The programs run interleaved (after one uncounted warm-up run of each) so that drifts of the
 // machine fall on all alike. By default there is no window manager, so the figures are the
-// programs' own; --wm adds openbox, as on a desktop.
+// programs' own; --wm adds openbox, as on a desktop. --program may be given more than once, to
+// set builds of the program side by side in the same run (each is compared with the yardsticks).
 //
 // ru_maxrss of a child counts the memory of the process it was forked from up to its exec, so
 // the benchmark stays a small plain Xlib program: its own peak is printed for reference and lies
@@ -44,7 +45,7 @@ using namespace bench;
 using namespace std::chrono_literals;
 
 struct Subject {
-    const char *label;
+    std::string label;
     std::vector<std::string> command;
     std::vector<Watcher::Probe> probes;
     std::vector<double> firstFrameMs;
@@ -72,7 +73,7 @@ Sample runOnce(Watcher &watcher, const Subject &subject,
 
     const auto window = watcher.waitForWindow(pid, deadline);
     if (!window)
-        fail(std::string(subject.label) +
+        fail(subject.label +
              (hasEnded(pid) ? ": ended before showing a window" : ": no window appeared"));
     std::vector<unsigned long> seen;
     const auto painted = watcher.waitForColours(pid, *window, subject.probes, deadline, seen);
@@ -82,7 +83,7 @@ Sample runOnce(Watcher &watcher, const Subject &subject,
             detail += " (" + std::to_string(subject.probes[i].x) + "," +
                       std::to_string(subject.probes[i].y) + ") " + hex(seen[i]) + " expected " +
                       hex(subject.probes[i].rgb);
-        fail(std::string(subject.label) + ": the expected first frame never showed:" + detail);
+        fail(subject.label + ": the expected first frame never showed:" + detail);
     }
     const double firstFrameMs = std::chrono::duration<double, std::milli>(*painted - start).count();
 
@@ -92,7 +93,7 @@ Sample runOnce(Watcher &watcher, const Subject &subject,
     const auto [status, usage] = reap(pid, 10s);
     helpers[MeasuredProcess] = 0;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        fail(std::string(subject.label) + ": did not end with exit code 0 when closed");
+        fail(subject.label + ": did not end with exit code 0 when closed");
     return {firstFrameMs, usage.ru_maxrss / 1024.0};
 }
 
@@ -114,16 +115,17 @@ void printRow(const Subject &subject) {
         std::minmax_element(subject.firstFrameMs.begin(), subject.firstFrameMs.end());
     const auto [minPeak, maxPeak] =
         std::minmax_element(subject.peakMiB.begin(), subject.peakMiB.end());
-    std::printf("%-20s %8.1f %8.1f %8.1f %8.1f   %8.1f %8.1f %8.1f\n", subject.label,
+    std::printf("%-20s %8.1f %8.1f %8.1f %8.1f   %8.2f %8.2f %8.2f\n", subject.label.c_str(),
                 median(subject.firstFrameMs), mean(subject.firstFrameMs), *minFrame, *maxFrame,
                 median(subject.peakMiB), *minPeak, *maxPeak);
 }
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: bench_startup [--runs N] [--wm] [--program PATH] [--minimal PATH]\n"
-                 "  --runs N   counted runs of each program (default 20)\n"
-                 "  --wm       run under openbox instead of a bare X server\n");
+                 "usage: bench_startup [--runs N] [--wm] [--program PATH]... [--minimal PATH]\n"
+                 "  --runs N        counted runs of each program (default 20)\n"
+                 "  --wm            run under openbox instead of a bare X server\n"
+                 "  --program PATH  the program to time; given again, one more build beside it\n");
     std::exit(2);
 }
 
@@ -132,7 +134,8 @@ void usage() {
 int main(int argc, char *argv[]) {
     int runs = 20;
     bool withWindowManager = false;
-    std::string programPath = HANDSHAKE_PROGRAM, minimalPath = MINIMAL_WINDOW_PROGRAM;
+    std::vector<std::string> programPaths;
+    std::string minimalPath = MINIMAL_WINDOW_PROGRAM;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--runs" && i + 1 < argc)
@@ -140,7 +143,7 @@ int main(int argc, char *argv[]) {
         else if (argument == "--wm")
             withWindowManager = true;
         else if (argument == "--program" && i + 1 < argc)
-            programPath = argv[++i];
+            programPaths.push_back(argv[++i]);
         else if (argument == "--minimal" && i + 1 < argc)
             minimalPath = argv[++i];
         else
@@ -148,6 +151,8 @@ int main(int argc, char *argv[]) {
     }
     if (runs < 1)
         usage();
+    if (programPaths.empty())
+        programPaths.push_back(HANDSHAKE_PROGRAM);
 
     // Pixels in the window's client area. The disc of the device's indicator sits at 40,88 in the
     // panel at 568,72; 32,29 is inside its black fill. 10,10 inside that panel is its face, the
@@ -156,8 +161,13 @@ int main(int argc, char *argv[]) {
     // places; the one with a label also in the stem of its "I", solid black in DejaVu Sans
     // Condensed Bold at 20 px.
     const Watcher::Probe panelFace{568 + 10, 72 + 10, 0xefefef};
-    Subject program{
-        "handshake", {programPath}, {{568 + 40 + 32, 72 + 88 + 29, 0x000000}, panelFace}, {}, {}};
+    std::vector<Subject> programs;
+    for (const std::string &path : programPaths)
+        programs.push_back({programPaths.size() == 1 ? "handshake" : path,
+                            {path},
+                            {{568 + 40 + 32, 72 + 88 + 29, 0x000000}, panelFace},
+                            {},
+                            {}});
     Subject withText{"minimal, bold label",
                      {minimalPath, "--bold-label"},
                      {{45, 30, 0x000000}, {568 + 40 + 32, 72 + 88 + 29, 0xefefef}, panelFace},
@@ -168,7 +178,11 @@ int main(int argc, char *argv[]) {
                      {{568 + 40 + 32, 72 + 88 + 29, 0xefefef}, panelFace},
                      {},
                      {}};
-    Subject *const subjects[] = {&program, &withText, &textless};
+    std::vector<Subject *> subjects;
+    for (Subject &program : programs)
+        subjects.push_back(&program);
+    subjects.push_back(&withText);
+    subjects.push_back(&textless);
 
     setUp("bench_startup");
     const std::string display = startXServer();
@@ -183,10 +197,10 @@ int main(int argc, char *argv[]) {
             runOnce(watcher, *subject, environment);
         // Each round in another order, so that drifts of the machine fall on all alike.
         for (int i = 0; i < runs; ++i) {
-            Subject *order[3] = {subjects[0], subjects[1], subjects[2]};
-            std::rotate(order, order + i % 3, order + 3);
+            std::vector<Subject *> order = subjects;
+            std::rotate(order.begin(), order.begin() + i % order.size(), order.end());
             if (i % 2)
-                std::reverse(order, order + 3);
+                std::reverse(order.begin(), order.end());
             for (Subject *subject : order) {
                 const Sample sample = runOnce(watcher, *subject, environment);
                 subject->firstFrameMs.push_back(sample.firstFrameMs);
@@ -209,13 +223,17 @@ int main(int argc, char *argv[]) {
     for (const Subject *subject : subjects)
         printRow(*subject);
     bool met = true;
-    for (const Subject *yardstick : {&withText, &textless}) {
-        const double timeRatio = median(program.firstFrameMs) / median(yardstick->firstFrameMs);
-        const double memoryRatio = median(program.peakMiB) / median(yardstick->peakMiB);
-        std::printf("ratio to %-19s %8.3fx %44.3fx\n", yardstick->label, timeRatio, memoryRatio);
-        if (yardstick == &withText)
-            met = timeRatio <= 1.1 && memoryRatio <= 1.05;
-    }
+    for (const Subject &program : programs)
+        for (const Subject *yardstick : {&withText, &textless}) {
+            const double timeRatio = median(program.firstFrameMs) / median(yardstick->firstFrameMs);
+            const double memoryRatio = median(program.peakMiB) / median(yardstick->peakMiB);
+            if (programs.size() > 1)
+                std::printf("%s\n  ", program.label.c_str());
+            std::printf("ratio to %-19s %8.3fx %44.3fx\n", yardstick->label.c_str(), timeRatio,
+                        memoryRatio);
+            if (yardstick == &withText)
+                met = met && timeRatio <= 1.1 && memoryRatio <= 1.05;
+        }
     std::printf("(this benchmark's own peak: %.1f MiB)\n", own.ru_maxrss / 1024.0);
     std::printf("Goal, at most 1.1x the time and 1.05x the memory of the window with a label: %s\n",
                 met ? "met" : "NOT met");

@@ -69,6 +69,7 @@ private slots:
     void titleFromExecutable_data();
     void titleFromExecutable();
     void titleOfThisProgram();
+    void runsQtsOwnEventLoop();
     void errorBoxText_data();
     void errorBoxText();
     void clickHandlerErrorIsReportedAndTheLoopGoesOn();
@@ -122,6 +123,12 @@ void tst_Application::titleOfThisProgram() {
     QCOMPARE(Application->title(), QString("tst_application"));
     QVERIFY(!Application->windowIcon().isNull());
     QCOMPARE(Application->windowIcon().availableSizes().value(0), QSize(32, 32));
+}
+
+// Set before Qt starts, so the event loop is Qt's own and not GLib's, whatever the platform.
+void tst_Application::runsQtsOwnEventLoop() {
+    QVERIFY(QCoreApplication::eventDispatcher());
+    QVERIFY(!QCoreApplication::eventDispatcher()->inherits("QEventDispatcherGlib"));
 }
 
 void tst_Application::errorBoxText_data() {

@@ -75,6 +75,10 @@ private slots:
     void arrowsMirrorEachOther();
     void variantsDifferOnlyInLineWork_data();
     void variantsDifferOnlyInLineWork();
+    void membersShareReadOnlyPixels_data();
+    void membersShareReadOnlyPixels();
+    void otherColoursDrawnAlike_data();
+    void otherColoursDrawnAlike();
     void iconIsTheInstalledOne();
 };
 
@@ -351,6 +355,56 @@ void TestPictures::variantsDifferOnlyInLineWork() {
         }
     // As many as the group's line work or disc has pixels, so every one of them changed.
     QCOMPARE(differing, changed);
+}
+
+// Every image of a member shows the same constant pixels, not a copy of its own; writing to one
+// gives that image its own pixels and leaves every other image of the member as it was.
+void TestPictures::membersShareReadOnlyPixels_data() {
+    QTest::addColumn<QImage>("first");
+    QTest::addColumn<QImage>("second");
+    QTest::newRow("main_black") << bus(black) << bus(black);
+    QTest::newRow("main_green") << bus(green) << bus(green);
+    QTest::newRow("arow_red_r") << controlArrow(red) << controlArrow(red);
+    QTest::newRow("arow_green_l") << readinessArrow(green) << readinessArrow(green);
+    QTest::newRow("black_circle") << disc(black) << disc(black);
+}
+
+void TestPictures::membersShareReadOnlyPixels() {
+    QFETCH(QImage, first);
+    QFETCH(QImage, second);
+    QCOMPARE(first.constBits(), second.constBits());
+    const QImage before = second.copy();
+    first.setPixel(0, 0, white);
+    QCOMPARE(first.pixel(0, 0), white);
+    QVERIFY(first.constBits() != second.constBits());
+    QCOMPARE(second, before);
+}
+
+// A colour outside the groups is drawn when asked, as the member of that kind would be: the same
+// pixels, the member's colour replaced. Blue occurs in no picture.
+void TestPictures::otherColoursDrawnAlike_data() {
+    QTest::addColumn<QImage>("member");
+    QTest::addColumn<QRgb>("memberColour");
+    QTest::addColumn<QImage>("other");
+    const QRgb blue = qRgb(0, 0, 255);
+    QTest::newRow("bus") << bus(green) << green << bus(blue);
+    QTest::newRow("control arrow") << controlArrow(red) << red << controlArrow(blue);
+    QTest::newRow("readiness arrow") << readinessArrow(green) << green << readinessArrow(blue);
+    QTest::newRow("disc") << disc(red) << red << disc(blue);
+}
+
+void TestPictures::otherColoursDrawnAlike() {
+    QFETCH(QImage, member);
+    QFETCH(QRgb, memberColour);
+    QFETCH(QImage, other);
+    QCOMPARE(other.format(), QImage::Format_RGB32);
+    QCOMPARE(other.size(), member.size());
+    for (int y = 0; y < member.height(); ++y)
+        for (int x = 0; x < member.width(); ++x) {
+            const QRgb expected =
+                member.pixel(x, y) == memberColour ? qRgb(0, 0, 255) : member.pixel(x, y);
+            QVERIFY2(other.pixel(x, y) == expected, where(x, y));
+        }
 }
 
 // The program shows its icon from compiled-in pixels; the desktop entry names the installed file.

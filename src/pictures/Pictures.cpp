@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 namespace pictures {
@@ -117,64 +118,60 @@ constexpr std::int64_t discRadiusX10 = 256, discRadiusY10 = 226;
 
 // --- Drawing --------------------------------------------------------------------------------
 
-// Drawn straight into the format the window's back buffer has, so painting a picture is a plain
-// copy: no conversion at first paint, and none of the worker threads a large conversion starts.
-QImage blank(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(silver);
-    return image;
-}
+// Where the drawing functions put their pixels, row after row in the layout of Format_RGB32, the
+// window's own format, so that painting a picture is a plain copy with no conversion at first
+// paint: an array filled at compile time, or an image's buffer for a colour outside the groups.
+struct Canvas {
+    QRgb *pixels;
+    int width;
 
-void plot(QImage &image, int x, int y, QRgb colour) {
-    reinterpret_cast<QRgb *>(image.scanLine(y))[x] = colour;
-}
+    constexpr void plot(int x, int y, QRgb colour) { pixels[y * width + x] = colour; }
 
-void fill(QImage &image, const Box &box, QRgb colour) {
-    for (int y = box.top; y <= box.bottom; ++y) {
-        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        std::fill(row + box.left, row + box.right + 1, colour);
+    constexpr void fill(const Box &box, QRgb colour) {
+        for (int y = box.top; y <= box.bottom; ++y)
+            std::fill(pixels + y * width + box.left, pixels + y * width + box.right + 1, colour);
     }
-}
+};
 
 // A solid triangle: column k away from the tip spans 2k + 1 rows around the tip's row.
-void drawHead(QImage &image, int tipX, int tipY, Heading heading, QRgb colour) {
+constexpr void drawHead(Canvas canvas, int tipX, int tipY, Heading heading, QRgb colour) {
     const int away = heading == Heading::Right ? -1 : 1;
     for (int k = 0; k < headLength; ++k) {
         const int x = tipX + away * k;
-        fill(image, {x, tipY - k, x, tipY + k}, colour);
+        canvas.fill({x, tipY - k, x, tipY + k}, colour);
     }
 }
 
-void drawLine(QImage &image, const Line &line, int halfStroke, QRgb colour) {
-    fill(image,
-         {line.shaftFrom, line.axisRow - halfStroke, line.shaftTo, line.axisRow + halfStroke},
-         colour);
+constexpr void drawLine(Canvas canvas, const Line &line, int halfStroke, QRgb colour) {
+    canvas.fill(
+        {line.shaftFrom, line.axisRow - halfStroke, line.shaftTo, line.axisRow + halfStroke},
+        colour);
     if (line.headLeft)
-        drawHead(image, line.shaftFrom - 1, line.axisRow, Heading::Left, colour);
+        drawHead(canvas, line.shaftFrom - 1, line.axisRow, Heading::Left, colour);
     if (line.headRight)
-        drawHead(image, line.shaftTo + 1, line.axisRow, Heading::Right, colour);
+        drawHead(canvas, line.shaftTo + 1, line.axisRow, Heading::Right, colour);
 }
 
-const Glyph &glyphFor(char character) {
+constexpr const Glyph &glyphFor(char character) {
     for (const Glyph &glyph : glyphs)
         if (glyph.character == character)
             return glyph;
     Q_UNREACHABLE(); // every text uses only the characters of the table
 }
 
-void drawText(QImage &image, const Text &text, QRgb colour) {
+constexpr void drawText(Canvas canvas, const Text &text, QRgb colour) {
     int left = text.left;
     for (char character : text.text) {
         const Glyph &glyph = glyphFor(character);
         for (int row = 0; row < int(glyph.rows.size()); ++row)
             for (int column = 0; column < int(glyph.rows[row].size()); ++column)
                 if (glyph.rows[row][column] == '#')
-                    plot(image, left + column, text.top + row, colour);
+                    canvas.plot(left + column, text.top + row, colour);
         left += int(glyph.rows[0].size()) + glyphGap;
     }
 }
 
-bool inDisc(int x, int y) {
+constexpr bool inDisc(int x, int y) {
     // (dx / 25.6)^2 + (dy / 22.6)^2 <= 1, multiplied through by (256 * 226)^2 to stay exact.
     const std::int64_t dx = x - discCentreX, dy = y - discCentreY;
     const std::int64_t lhs =
@@ -183,49 +180,119 @@ bool inDisc(int x, int y) {
     return lhs <= rhs;
 }
 
-QImage arrow(Heading heading, QRgb colour) {
-    QImage image = blank(arrowWidth, arrowHeight);
+constexpr void drawBus(Canvas canvas, QRgb lineColour) {
+    for (const Line &line : busLines)
+        drawLine(canvas, line, busHalfStroke, lineColour);
+    for (const Drop &drop : busDrops)
+        canvas.fill(
+            {drop.leftColumn, drop.fromRow, drop.leftColumn + 2 * busHalfStroke, drop.toRow},
+            lineColour);
+    for (const Patch &patch : decoderBox)
+        canvas.fill(patch.box, patch.colour);
+    // The lettering is black on every member, whatever the colour of the line work.
+    for (const Text &text : busTexts)
+        drawText(canvas, text, black);
+}
+
+template <Heading heading> constexpr void drawArrow(Canvas canvas, QRgb colour) {
     const bool right = heading == Heading::Right;
     // The tip sits on the picture's edge column; the shaft covers every other column.
     const Line line{arrowRow, right ? 0 : 1, right ? arrowWidth - 2 : arrowWidth - 1, !right,
                     right};
-    drawLine(image, line, 0, colour);
-    return image;
+    drawLine(canvas, line, 0, colour);
 }
+
+constexpr void drawDisc(Canvas canvas, QRgb discColour) {
+    for (int y = 0; y < discHeight; ++y)
+        for (int x = 0; x < discWidth; ++x)
+            if (inDisc(x, y))
+                canvas.plot(x, y, discColour);
+}
+
+// One kind of picture: its pixels drawn in a colour, at compile time or when asked.
+template <int Width, int Height, void (*Draw)(Canvas, QRgb)> struct Picture {
+    using Pixels = std::array<QRgb, std::size_t(Width) * Height>;
+    struct Member {
+        QRgb colour;
+        const Pixels &pixels;
+    };
+
+    static constexpr Pixels drawn(QRgb colour) {
+        Pixels pixels{};
+        std::fill(pixels.begin(), pixels.end(), silver);
+        Draw({pixels.data(), Width}, colour);
+        return pixels;
+    }
+
+    // A member's image wraps its constant pixels without a copy; any other colour is drawn now.
+    static QImage in(QRgb colour, std::initializer_list<Member> members) {
+        for (const Member &member : members)
+            if (member.colour == colour)
+                return QImage(reinterpret_cast<const uchar *>(member.pixels.data()), Width, Height,
+                              Width * qsizetype(sizeof(QRgb)), QImage::Format_RGB32);
+        QImage image(Width, Height, QImage::Format_RGB32);
+        image.fill(silver);
+        Draw({reinterpret_cast<QRgb *>(image.bits()), Width}, colour);
+        return image;
+    }
+};
+
+using BusPicture = Picture<busWidth, busHeight, drawBus>;
+using ControlArrowPicture = Picture<arrowWidth, arrowHeight, drawArrow<Heading::Right>>;
+using ReadinessArrowPicture = Picture<arrowWidth, arrowHeight, drawArrow<Heading::Left>>;
+using DiscPicture = Picture<discWidth, discHeight, drawDisc>;
+
+// Linux maps the pages of a file around the one read, in aligned blocks of 64 KiB
+// (fault-around), and counts them to the process. The members the window shows at rest (every
+// group in black) come first; the others start a block of their own, so that until an exchange
+// shows them they are neither read nor counted.
+constexpr std::size_t faultAroundBlock = 64 * 1024;
+
+struct Members {
+    BusPicture::Pixels busBlack;
+    ControlArrowPicture::Pixels controlArrowBlack;
+    ReadinessArrowPicture::Pixels readinessArrowBlack;
+    DiscPicture::Pixels discBlack;
+    alignas(faultAroundBlock) BusPicture::Pixels busGreen;
+    ControlArrowPicture::Pixels controlArrowGreen, controlArrowRed;
+    ReadinessArrowPicture::Pixels readinessArrowGreen;
+    DiscPicture::Pixels discGreen, discRed;
+};
+
+alignas(faultAroundBlock) constexpr Members members{
+    .busBlack = BusPicture::drawn(black),
+    .controlArrowBlack = ControlArrowPicture::drawn(black),
+    .readinessArrowBlack = ReadinessArrowPicture::drawn(black),
+    .discBlack = DiscPicture::drawn(black),
+    .busGreen = BusPicture::drawn(green),
+    .controlArrowGreen = ControlArrowPicture::drawn(green),
+    .controlArrowRed = ControlArrowPicture::drawn(red),
+    .readinessArrowGreen = ReadinessArrowPicture::drawn(green),
+    .discGreen = DiscPicture::drawn(green),
+    .discRed = DiscPicture::drawn(red),
+};
 
 } // namespace
 
 QImage bus(QRgb lineColour) {
-    QImage image = blank(busWidth, busHeight);
-    for (const Line &line : busLines)
-        drawLine(image, line, busHalfStroke, lineColour);
-    for (const Drop &drop : busDrops)
-        fill(image,
-             {drop.leftColumn, drop.fromRow, drop.leftColumn + 2 * busHalfStroke, drop.toRow},
-             lineColour);
-    for (const Patch &patch : decoderBox)
-        fill(image, patch.box, patch.colour);
-    // The lettering is black on every member, whatever the colour of the line work.
-    for (const Text &text : busTexts)
-        drawText(image, text, black);
-    return image;
+    return BusPicture::in(lineColour, {{black, members.busBlack}, {green, members.busGreen}});
 }
 
 QImage controlArrow(QRgb lineColour) {
-    return arrow(Heading::Right, lineColour);
+    return ControlArrowPicture::in(lineColour, {{black, members.controlArrowBlack},
+                                                {green, members.controlArrowGreen},
+                                                {red, members.controlArrowRed}});
 }
 
 QImage readinessArrow(QRgb lineColour) {
-    return arrow(Heading::Left, lineColour);
+    return ReadinessArrowPicture::in(
+        lineColour, {{black, members.readinessArrowBlack}, {green, members.readinessArrowGreen}});
 }
 
 QImage disc(QRgb discColour) {
-    QImage image = blank(discWidth, discHeight);
-    for (int y = 0; y < discHeight; ++y)
-        for (int x = 0; x < discWidth; ++x)
-            if (inDisc(x, y))
-                plot(image, x, y, discColour);
-    return image;
+    return DiscPicture::in(
+        discColour,
+        {{black, members.discBlack}, {green, members.discGreen}, {red, members.discRed}});
 }
 
 } // namespace pictures

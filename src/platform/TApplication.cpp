@@ -65,6 +65,16 @@ void withoutSharedMemoryImages() {
         qputenv("QT_XCB_NO_MITSHM", "1");
 }
 
+// Qt runs its event loop on GLib's when GLib is there, for the sake of GLib-based parts that
+// the program has none of. Its own loop is leaner: about 0.1 MiB less touched at start-up,
+// and one wake-up for a burst of posted events (the window's controls post some hundred while
+// being built and shown) where GLib's writes its wake-up descriptor once for each. A user's own
+// choice of this setting stands.
+void withQtsOwnEventLoop() {
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
+}
+
 // Qt may only scale by whole device pixels: a picture pixel is then always a whole block of screen
 // pixels, and whatever density lies beyond the whole ratio reaches the form as its density, for
 // its own density rule. Floor rather than RoundPreferFloor, so that the density left over is never
@@ -82,6 +92,7 @@ void wholeDevicePixelRatios() {
 int &startUp(int argc, char **argv) {
     holdBackDescriptorsOrEnd(argc > 0 ? argv[0] : "handshake");
     withoutSharedMemoryImages();
+    withQtsOwnEventLoop();
     wholeDevicePixelRatios();
     static int count;
     count = std::min(argc, 1);
