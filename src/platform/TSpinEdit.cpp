@@ -39,11 +39,6 @@ TSpinEdit::TSpinEdit(QWidget *parent)
     down_ = button(SpinDirection::Down);
 
     editor_->setText(QStringLiteral("0"));
-    // Digits need no shaping, and skipping it makes laying out the characters in view cheaper.
-    // Only this attribute is set: the family and size still come from the spin edit.
-    QFont unshaped;
-    unshaped.setStyleStrategy(QFont::PreferNoShaping);
-    editor_->setFont(unshaped);
     editor_->installEventFilter(this);
     // The spin edit takes the focus, by Tab or by a click anywhere on it, and passes keys and
     // focus on to the editor. Having no input method of its own, it gets every typed character
