@@ -8,10 +8,10 @@
 //   bench_exchange --on-screen [...]   the program as a user sees it (OnScreen.h)
 #include "OnScreen.h"
 #include "Unit1.h"
-#include "platform/QtTimerSource.h"
-#include "platform/TApplication.h"
+#include "platform/timers/QtTimerSource.h"
+#include "platform/application/TApplication.h"
 #ifdef __linux__
-#include "platform/KernelTimerSource.h"
+#include "platform/timers/KernelTimerSource.h"
 #endif
 
 #include <QElapsedTimer>

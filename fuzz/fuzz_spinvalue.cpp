@@ -3,7 +3,7 @@
 // U+0100 + (b - 0x80), whose low seven bits again spell an ASCII character, so that a parser
 // judging only the low byte is caught at once; 0xFF and the two bytes after it make any code unit.
 
-#include "platform/SpinValue.h"
+#include "platform/spinedit/SpinValue.h"
 
 #include <cstddef>
 #include <cstdint>

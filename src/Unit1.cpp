@@ -1,7 +1,7 @@
 #include "Unit1.h"
 
 #include "pictures/Pictures.h"
-#include "platform/FormLoader.h"
+#include "platform/layout/FormLoader.h"
 
 #include <type_traits>
 

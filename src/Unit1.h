@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/TButton.h"
-#include "platform/TForm.h"
-#include "platform/TImage.h"
-#include "platform/TLabel.h"
-#include "platform/TPanel.h"
-#include "platform/TSpinEdit.h"
-#include "platform/TTimer.h"
+#include "platform/controls/TButton.h"
+#include "platform/controls/TForm.h"
+#include "platform/controls/TImage.h"
+#include "platform/controls/TLabel.h"
+#include "platform/controls/TPanel.h"
+#include "platform/spinedit/TSpinEdit.h"
+#include "platform/timers/TTimer.h"
 
 // The main window: the processor, chip and device blocks, the bus and handshake pictures, the
 // Start and Stop buttons, the exchange-period spin box and the three timers of the exchange.

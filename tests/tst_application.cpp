@@ -1,10 +1,10 @@
 // The application object: its title, the error box's text, and that an exception raised by a
 // handler is reported while the event loop goes on.
-#include "platform/FormLoader.h"
-#include "platform/TApplication.h"
-#include "platform/TButton.h"
-#include "platform/TForm.h"
-#include "platform/TTimer.h"
+#include "platform/layout/FormLoader.h"
+#include "platform/application/TApplication.h"
+#include "platform/controls/TButton.h"
+#include "platform/controls/TForm.h"
+#include "platform/timers/TTimer.h"
 
 #include <QMessageBox>
 #include <QTimer>

@@ -4,7 +4,7 @@
 // window opens when its stored box does not lie on the screen.
 #include "RescaledLayout.h"
 #include "Unit1.h"
-#include "platform/TApplication.h"
+#include "platform/application/TApplication.h"
 
 #include <QScreen>
 #include <QtTest>

@@ -5,7 +5,7 @@
 #include "RescaledLayout.h"
 #include "StatedPictures.h"
 #include "Unit1.h"
-#include "platform/TApplication.h"
+#include "platform/application/TApplication.h"
 
 #include <QScreen>
 #include <QtTest>

@@ -1,6 +1,6 @@
 // The spin edit's text field: the editing keys as the platform's line edit defines them, undo in
 // whole steps, texts of any length, and pixels that match a line edit drawn beside it.
-#include "platform/EditField.h"
+#include "platform/spinedit/EditField.h"
 
 #include <QClipboard>
 #include <QInputMethodEvent>

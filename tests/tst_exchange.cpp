@@ -4,7 +4,7 @@
 #include "ManualTimerSource.h"
 #include "SceneState.h"
 #include "Unit1.h"
-#include "platform/TApplication.h"
+#include "platform/application/TApplication.h"
 
 #include <QPointer>
 #include <QtTest>

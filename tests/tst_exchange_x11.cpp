@@ -2,7 +2,7 @@
 // turns the indicators on the screen green and red in order and on time, and Stop turns them black.
 #include "Unit1.h"
 #include "pictures/Pictures.h"
-#include "platform/TApplication.h"
+#include "platform/application/TApplication.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

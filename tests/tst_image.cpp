@@ -1,6 +1,6 @@
 // Pictures stacked in one box, as the indicator groups stack them: what the window's backing store
 // shows after their visibility changes, which of them get painted, and which takes a click.
-#include "platform/TImage.h"
+#include "platform/controls/TImage.h"
 
 #include <QtTest>
 

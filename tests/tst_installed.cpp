@@ -2,7 +2,7 @@
 // Idle frame as this tree's window, whose pictures tst_screen checks pixel for pixel. Run by the
 // test command after installing the package, not by ctest.
 #include "Unit1.h"
-#include "platform/TApplication.h"
+#include "platform/application/TApplication.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,7 +1,7 @@
 // The window's layout as loaded: every component's kind, parent, place, caption, font, stacking
 // and the keyboard's tab chain.
 #include "Unit1.h"
-#include "platform/FormLoader.h"
+#include "platform/layout/FormLoader.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

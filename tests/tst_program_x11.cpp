@@ -2,7 +2,7 @@
 // close it as its close box does, and short of file descriptors it either refuses to start, in a
 // line of its own, or shows each failure in a readable error box and goes on.
 #include "X11Tools.h"
-#include "platform/TApplication.h"
+#include "platform/application/TApplication.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,7 +1,7 @@
 // The scene: which member of each indicator group shows, from start-up on.
 #include "Unit1.h"
 #include "pictures/Pictures.h"
-#include "platform/TApplication.h"
+#include "platform/application/TApplication.h"
 
 #include <QtTest>
 

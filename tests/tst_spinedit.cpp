@@ -1,6 +1,6 @@
 #include "ManualTimerSource.h"
-#include "platform/EditField.h"
-#include "platform/TSpinEdit.h"
+#include "platform/spinedit/EditField.h"
+#include "platform/spinedit/TSpinEdit.h"
 
 #include <QClipboard>
 #include <QPushButton>

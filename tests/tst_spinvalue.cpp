@@ -1,4 +1,4 @@
-#include "platform/SpinValue.h"
+#include "platform/spinedit/SpinValue.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 #include "ManualTimerSource.h"
-#include "platform/TTimer.h"
+#include "platform/timers/TTimer.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

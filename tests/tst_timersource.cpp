@@ -1,10 +1,10 @@
 // The system's timer source itself, on the real clock: the one this test program is built with.
 #include "RunUntil.h"
-#include "platform/Events.h"
-#include "platform/TTimer.h"
-#include "platform/TimerSource.h"
+#include "platform/timers/Events.h"
+#include "platform/timers/TTimer.h"
+#include "platform/timers/TimerSource.h"
 #ifdef __linux__
-#include "platform/KernelTimerSource.h"
+#include "platform/timers/KernelTimerSource.h"
 #endif
 
 #include <QDir>

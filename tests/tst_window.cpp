@@ -2,7 +2,7 @@
 // moves through it, and that every way of closing it ends the program with exit code 0.
 #include "Unit1.h"
 #include "X11Tools.h"
-#include "platform/TApplication.h"
+#include "platform/application/TApplication.h"
 
 #include <QProcess>
 #include <QScrollBar>

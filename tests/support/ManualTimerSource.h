@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TimerSource.h"
+#include "platform/timers/TimerSource.h"
 
 #include <QtGlobal>
 

@@ -1,0 +1,52 @@
+#include "platform/accessibility/AccessibleFactory.h"
+
+#include "platform/accessibility/FormStatus.h"
+#include "platform/accessibility/FormStatusAccessible.h"
+#include "platform/controls/TForm.h"
+#include "platform/accessibility/TFormAccessible.h"
+#include "platform/controls/TImage.h"
+#include "platform/accessibility/TImageAccessible.h"
+#include "platform/controls/TLabel.h"
+#include "platform/accessibility/TLabelAccessible.h"
+#include "platform/spinedit/TSpinEdit.h"
+#include "platform/accessibility/TSpinEditAccessible.h"
+
+#include <QAccessible>
+
+namespace {
+
+template <typename Kind, typename Interface> QAccessibleInterface *make(QObject *object) {
+    return new Interface(static_cast<Kind *>(object));
+}
+
+struct Entry {
+    const char *className;
+    QAccessibleInterface *(*make)(QObject *object);
+};
+
+// Qt asks with each class name from the object's own up to QObject, so a subclass (the main
+// window's form class) finds the interface of its kind.
+constexpr Entry kinds[] = {
+    {"TLabel", make<TLabel, TLabelAccessible>},
+    {"TImage", make<TImage, TImageAccessible>},
+    {"TSpinEdit", make<TSpinEdit, TSpinEditAccessible>},
+    {"TForm", make<TForm, TFormAccessible>},
+    {"FormStatus", make<FormStatus, FormStatusAccessible>},
+};
+
+QAccessibleInterface *platformAccessible(const QString &className, QObject *object) {
+    for (const Entry &kind : kinds)
+        if (className == QLatin1String(kind.className))
+            return kind.make(object);
+    return nullptr;
+}
+
+} // namespace
+
+void installAccessibleFactory() {
+    static const bool installed = [] {
+        QAccessible::installFactory(platformAccessible);
+        return true;
+    }();
+    (void)installed;
+}
