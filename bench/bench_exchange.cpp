@@ -8,8 +8,8 @@
 //   bench_exchange --on-screen [...]   the program as a user sees it (OnScreen.h)
 #include "OnScreen.h"
 #include "Unit1.h"
-#include "platform/timers/QtTimerSource.h"
 #include "platform/application/TApplication.h"
+#include "platform/timers/QtTimerSource.h"
 #ifdef __linux__
 #include "platform/timers/KernelTimerSource.h"
 #endif

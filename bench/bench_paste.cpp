@@ -17,8 +17,8 @@
 // After that, with the text in the focused field, the same beat shows how long each blink of the
 // caret holds the loop.
 #include "Unit1.h"
-#include "platform/spinedit/EditField.h"
 #include "platform/application/TApplication.h"
+#include "platform/spinedit/EditField.h"
 
 #include <QApplication>
 #include <QClipboard>

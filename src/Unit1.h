@@ -16,7 +16,7 @@ class TForm1 : public TForm {
 public:
     TForm1();
 
-    // Bound by the layout, by name.
+    // Set by the layout as it creates each component, through the member each row names.
     TPanel *Panel1;
     TPanel *Panel2;
     TPanel *Panel3;

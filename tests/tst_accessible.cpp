@@ -3,8 +3,8 @@
 // status line says as the exchange starts, changes its period and stops.
 #include "ManualTimerSource.h"
 #include "Unit1.h"
-#include "platform/spinedit/EditField.h"
 #include "platform/application/TApplication.h"
+#include "platform/spinedit/EditField.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>

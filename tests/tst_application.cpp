@@ -1,9 +1,9 @@
 // The application object: its title, the error box's text, and that an exception raised by a
 // handler is reported while the event loop goes on.
-#include "platform/layout/FormLoader.h"
 #include "platform/application/TApplication.h"
 #include "platform/controls/TButton.h"
 #include "platform/controls/TForm.h"
+#include "platform/layout/FormLoader.h"
 #include "platform/timers/TTimer.h"
 
 #include <QMessageBox>

@@ -53,7 +53,7 @@ QByteArray where(int x, int y) {
 
 } // namespace
 
-class TestPictures : public QObject {
+class tst_Pictures : public QObject {
     Q_OBJECT
 
 private slots:
@@ -82,7 +82,7 @@ private slots:
     void iconIsTheInstalledOne();
 };
 
-void TestPictures::formatAndSize_data() {
+void tst_Pictures::formatAndSize_data() {
     QTest::addColumn<QImage>("image");
     QTest::addColumn<QSize>("size");
     QTest::newRow("main_black") << bus(black) << QSize(151, 264);
@@ -97,7 +97,7 @@ void TestPictures::formatAndSize_data() {
     QTest::newRow("red_circle") << disc(red) << QSize(64, 56);
 }
 
-void TestPictures::formatAndSize() {
+void tst_Pictures::formatAndSize() {
     QFETCH(QImage, image);
     QFETCH(QSize, size);
     QCOMPARE(image.format(), QImage::Format_RGB32);
@@ -106,7 +106,7 @@ void TestPictures::formatAndSize() {
 }
 
 // The whole colour census of each member: no colour beyond these occurs.
-void TestPictures::colourCounts_data() {
+void tst_Pictures::colourCounts_data() {
     QTest::addColumn<QImage>("image");
     QTest::addColumn<Histogram>("expected");
     const Histogram box{{paleGrey, 2339}, {darkGrey, 117}, {white, 91}};
@@ -127,14 +127,14 @@ void TestPictures::colourCounts_data() {
     QTest::newRow("red_circle") << disc(red) << Histogram{{silver, 1773}, {red, 1811}};
 }
 
-void TestPictures::colourCounts() {
+void tst_Pictures::colourCounts() {
     QFETCH(QImage, image);
     QFETCH(Histogram, expected);
     QCOMPARE(histogram(image), expected);
 }
 
 // Where each colour lies, as the rectangle that holds all of it.
-void TestPictures::colourBoxes_data() {
+void tst_Pictures::colourBoxes_data() {
     QTest::addColumn<QImage>("image");
     QTest::addColumn<QRgb>("colour");
     QTest::addColumn<QRect>("expected");
@@ -149,7 +149,7 @@ void TestPictures::colourBoxes_data() {
     QTest::newRow("disc") << disc(red) << red << box(7, 7, 57, 51);
 }
 
-void TestPictures::colourBoxes() {
+void tst_Pictures::colourBoxes() {
     QFETCH(QImage, image);
     QFETCH(QRgb, colour);
     QFETCH(QRect, expected);
@@ -157,7 +157,7 @@ void TestPictures::colourBoxes() {
 }
 
 // Areas of one colour throughout: the empty margins, and the joins of the bus's strokes.
-void TestPictures::uniformRegions_data() {
+void tst_Pictures::uniformRegions_data() {
     QTest::addColumn<QImage>("image");
     QTest::addColumn<QRect>("area");
     QTest::addColumn<QRgb>("colour");
@@ -189,7 +189,7 @@ void TestPictures::uniformRegions_data() {
     QTest::newRow("disc columns 58..63") << greenDisc << box(58, 0, 63, 55) << silver;
 }
 
-void TestPictures::uniformRegions() {
+void tst_Pictures::uniformRegions() {
     QFETCH(QImage, image);
     QFETCH(QRect, area);
     QFETCH(QRgb, colour);
@@ -199,7 +199,7 @@ void TestPictures::uniformRegions() {
 }
 
 // Every head: a one-pixel tip, then columns of 3, 5 and 7 rows, and nothing beyond the tip.
-void TestPictures::heads_data() {
+void tst_Pictures::heads_data() {
     QTest::addColumn<QImage>("image");
     QTest::addColumn<QPoint>("tip");
     QTest::addColumn<int>("heading"); // +1 points right, -1 left
@@ -220,7 +220,7 @@ void TestPictures::heads_data() {
     QTest::newRow("readiness arrow") << readinessArrow(green) << QPoint(0, 5) << -1;
 }
 
-void TestPictures::heads() {
+void tst_Pictures::heads() {
     QFETCH(QImage, image);
     QFETCH(QPoint, tip);
     QFETCH(int, heading);
@@ -240,7 +240,7 @@ void TestPictures::heads() {
 
 // Each text by its ink box, its ink count and the blank column between its two glyphs. The
 // bus is green here, so black is lettering only.
-void TestPictures::lettering_data() {
+void tst_Pictures::lettering_data() {
     QTest::addColumn<QRect>("inkBox");
     QTest::addColumn<int>("ink");
     QTest::addColumn<int>("gapColumn");
@@ -256,7 +256,7 @@ void TestPictures::lettering_data() {
     QTest::newRow("DC") << box(51, 180, 63, 187) << 34 << 57;
 }
 
-void TestPictures::lettering() {
+void tst_Pictures::lettering() {
     QFETCH(QRect, inkBox);
     QFETCH(int, ink);
     QFETCH(int, gapColumn);
@@ -268,7 +268,7 @@ void TestPictures::lettering() {
 }
 
 // The disc's rows as the ellipse rule gives them: one unbroken run per row.
-void TestPictures::discRows_data() {
+void tst_Pictures::discRows_data() {
     QTest::addColumn<QList<int>>("rows");
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
@@ -288,7 +288,7 @@ void TestPictures::discRows_data() {
     QTest::newRow("25..33") << QList<int>{25, 26, 27, 28, 29, 30, 31, 32, 33} << 7 << 57;
 }
 
-void TestPictures::discRows() {
+void tst_Pictures::discRows() {
     QFETCH(QList<int>, rows);
     QFETCH(int, from);
     QFETCH(int, to);
@@ -298,14 +298,14 @@ void TestPictures::discRows() {
             QVERIFY2((image.pixel(x, y) == red) == (x >= from && x <= to), where(x, y));
 }
 
-void TestPictures::arrowsMirrorEachOther_data() {
+void tst_Pictures::arrowsMirrorEachOther_data() {
     QTest::addColumn<QRgb>("colour");
     QTest::newRow("black") << black;
     QTest::newRow("green") << green;
     QTest::newRow("red") << red;
 }
 
-void TestPictures::arrowsMirrorEachOther() {
+void tst_Pictures::arrowsMirrorEachOther() {
     QFETCH(QRgb, colour);
     const QImage control = controlArrow(colour), readiness = readinessArrow(colour);
     for (int y = 0; y < control.height(); ++y)
@@ -316,7 +316,7 @@ void TestPictures::arrowsMirrorEachOther() {
 
 // Two members of a group differ exactly on the line work or disc, each such pixel going from
 // the one colour to the other; background, lettering and the decoder box stay as they are.
-void TestPictures::variantsDifferOnlyInLineWork_data() {
+void tst_Pictures::variantsDifferOnlyInLineWork_data() {
     QTest::addColumn<QImage>("first");
     QTest::addColumn<QImage>("second");
     QTest::addColumn<QRgb>("firstColour");
@@ -337,7 +337,7 @@ void TestPictures::variantsDifferOnlyInLineWork_data() {
     QTest::newRow("green_circle, red_circle") << disc(green) << disc(red) << green << red << 1811;
 }
 
-void TestPictures::variantsDifferOnlyInLineWork() {
+void tst_Pictures::variantsDifferOnlyInLineWork() {
     QFETCH(QImage, first);
     QFETCH(QImage, second);
     QFETCH(QRgb, firstColour);
@@ -359,7 +359,7 @@ void TestPictures::variantsDifferOnlyInLineWork() {
 
 // Every image of a member shows the same constant pixels, not a copy of its own; writing to one
 // gives that image its own pixels and leaves every other image of the member as it was.
-void TestPictures::membersShareReadOnlyPixels_data() {
+void tst_Pictures::membersShareReadOnlyPixels_data() {
     QTest::addColumn<QImage>("first");
     QTest::addColumn<QImage>("second");
     QTest::newRow("main_black") << bus(black) << bus(black);
@@ -369,7 +369,7 @@ void TestPictures::membersShareReadOnlyPixels_data() {
     QTest::newRow("black_circle") << disc(black) << disc(black);
 }
 
-void TestPictures::membersShareReadOnlyPixels() {
+void tst_Pictures::membersShareReadOnlyPixels() {
     QFETCH(QImage, first);
     QFETCH(QImage, second);
     QCOMPARE(first.constBits(), second.constBits());
@@ -382,7 +382,7 @@ void TestPictures::membersShareReadOnlyPixels() {
 
 // A colour outside the groups is drawn when asked, as the member of that kind would be: the same
 // pixels, the member's colour replaced. Blue occurs in no picture.
-void TestPictures::otherColoursDrawnAlike_data() {
+void tst_Pictures::otherColoursDrawnAlike_data() {
     QTest::addColumn<QImage>("member");
     QTest::addColumn<QRgb>("memberColour");
     QTest::addColumn<QImage>("other");
@@ -393,7 +393,7 @@ void TestPictures::otherColoursDrawnAlike_data() {
     QTest::newRow("disc") << disc(red) << red << disc(blue);
 }
 
-void TestPictures::otherColoursDrawnAlike() {
+void tst_Pictures::otherColoursDrawnAlike() {
     QFETCH(QImage, member);
     QFETCH(QRgb, memberColour);
     QFETCH(QImage, other);
@@ -409,7 +409,7 @@ void TestPictures::otherColoursDrawnAlike() {
 
 // The program shows its icon from compiled-in pixels; the desktop entry names the installed file.
 // Both must be the one picture, 32 x 32 in at most 16 colours.
-void TestPictures::iconIsTheInstalledOne() {
+void tst_Pictures::iconIsTheInstalledOne() {
     const QImage installed(QStringLiteral(HANDSHAKE_ICON_FILE));
     QVERIFY(!installed.isNull());
     const QImage icon = applicationIcon();
@@ -422,6 +422,6 @@ void TestPictures::iconIsTheInstalledOne() {
     QCOMPARE(icon, expected);
 }
 
-QTEST_APPLESS_MAIN(TestPictures)
+QTEST_APPLESS_MAIN(tst_Pictures)
 
 #include "tst_pictures.moc"

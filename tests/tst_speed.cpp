@@ -4,8 +4,8 @@
 #include "ManualTimerSource.h"
 #include "SceneState.h"
 #include "Unit1.h"
-#include "platform/spinedit/EditField.h"
 #include "platform/application/TApplication.h"
+#include "platform/spinedit/EditField.h"
 
 #include <QClipboard>
 #include <QtTest>

@@ -3,8 +3,8 @@
 // screen shows at the device's disc.
 #include "RunUntil.h"
 #include "Unit1.h"
-#include "platform/spinedit/EditField.h"
 #include "platform/application/TApplication.h"
+#include "platform/spinedit/EditField.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

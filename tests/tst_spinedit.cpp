@@ -92,7 +92,7 @@ void act(TSpinEdit &spin, Action action) {
 
 Q_DECLARE_METATYPE(Action)
 
-class TestSpinEdit : public QObject {
+class tst_SpinEdit : public QObject {
     Q_OBJECT
 
 private slots:
@@ -124,7 +124,7 @@ private slots:
     void buttonsStandInsideTheRightEdge();
 };
 
-void TestSpinEdit::initialValueFiresNothing() {
+void tst_SpinEdit::initialValueFiresNothing() {
     QStringList seen;
     SpinEdit spin;
     setUp(spin);
@@ -137,7 +137,7 @@ void TestSpinEdit::initialValueFiresNothing() {
     QCOMPARE(seen, QStringList());
 }
 
-void TestSpinEdit::stepping_data() {
+void tst_SpinEdit::stepping_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<Action>("action");
     QTest::addColumn<QString>("expected");
@@ -155,7 +155,7 @@ void TestSpinEdit::stepping_data() {
     QTest::newRow("wraps past the smallest") << "-2147483648" << Action::DownKey << "2147483638";
 }
 
-void TestSpinEdit::stepping() {
+void tst_SpinEdit::stepping() {
     QFETCH(QString, text);
     QFETCH(Action, action);
     QFETCH(QString, expected);
@@ -175,7 +175,7 @@ void TestSpinEdit::stepping() {
     QCOMPARE(sender, &spin);
 }
 
-void TestSpinEdit::keyboardAutoRepeatStepsEachTime() {
+void tst_SpinEdit::keyboardAutoRepeatStepsEachTime() {
     SpinEdit spin;
     setUp(spin);
     QStringList seen;
@@ -188,7 +188,7 @@ void TestSpinEdit::keyboardAutoRepeatStepsEachTime() {
     QCOMPARE(seen, (QStringList{"410", "420", "430", "420"}));
 }
 
-void TestSpinEdit::keyFilter_data() {
+void tst_SpinEdit::keyFilter_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("code");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
@@ -252,7 +252,7 @@ void TestSpinEdit::keyFilter_data() {
         << "12$" << 0;
 }
 
-void TestSpinEdit::keyFilter() {
+void tst_SpinEdit::keyFilter() {
     QFETCH(QString, locale);
     QFETCH(int, code);
     QFETCH(Qt::KeyboardModifiers, modifiers);
@@ -274,7 +274,7 @@ void TestSpinEdit::keyFilter() {
     QCOMPARE(spin.beeps, beeps);
 }
 
-void TestSpinEdit::pasteIsNotFiltered() {
+void tst_SpinEdit::pasteIsNotFiltered() {
     QGuiApplication::clipboard()->setText(QStringLiteral(" $1F"));
     SpinEdit spin;
     setUp(spin);
@@ -288,7 +288,7 @@ void TestSpinEdit::pasteIsNotFiltered() {
     QCOMPARE(spin.beeps, 0);
 }
 
-void TestSpinEdit::focusSelection_data() {
+void tst_SpinEdit::focusSelection_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("selected");
 
@@ -300,7 +300,7 @@ void TestSpinEdit::focusSelection_data() {
     QTest::newRow("click into the text") << "text" << false;
 }
 
-void TestSpinEdit::focusSelection() {
+void tst_SpinEdit::focusSelection() {
     QFETCH(QString, how);
     QFETCH(bool, selected);
 
@@ -338,7 +338,7 @@ void TestSpinEdit::focusSelection() {
     }
 }
 
-void TestSpinEdit::tabOrderHasOneStop() {
+void tst_SpinEdit::tabOrderHasOneStop() {
     Window w;
     QVERIFY(w.open());
     w.before->setFocus();
@@ -352,7 +352,7 @@ void TestSpinEdit::tabOrderHasOneStop() {
     QVERIFY(w.before->hasFocus());
 }
 
-void TestSpinEdit::oneChangeEventPerTextChange_data() {
+void tst_SpinEdit::oneChangeEventPerTextChange_data() {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QStringList>("expected");
 
@@ -371,7 +371,7 @@ void TestSpinEdit::oneChangeEventPerTextChange_data() {
     QTest::newRow("select all") << "selectAll" << QStringList{};
 }
 
-void TestSpinEdit::oneChangeEventPerTextChange() {
+void tst_SpinEdit::oneChangeEventPerTextChange() {
     QFETCH(QString, action);
     QFETCH(QStringList, expected);
 
@@ -419,7 +419,7 @@ void TestSpinEdit::oneChangeEventPerTextChange() {
     QCOMPARE(seen, expected);
 }
 
-void TestSpinEdit::autoRepeat_data() {
+void tst_SpinEdit::autoRepeat_data() {
     QTest::addColumn<QString>("script");
     QTest::addColumn<QList<int>>("steps");
 
@@ -439,7 +439,7 @@ void TestSpinEdit::autoRepeat_data() {
         << "press 0, deactivate 450, release 700" << QList<int>{400};
 }
 
-void TestSpinEdit::autoRepeat() {
+void tst_SpinEdit::autoRepeat() {
     QFETCH(QString, script);
     QFETCH(QList<int>, steps);
 
@@ -475,7 +475,7 @@ void TestSpinEdit::autoRepeat() {
     QCOMPARE(spin.text(), QString::number(400 + 10 * int(steps.size())));
 }
 
-void TestSpinEdit::failingHandlerEndsTheRepeat() {
+void tst_SpinEdit::failingHandlerEndsTheRepeat() {
     ManualTimerSource clock;
     SpinEdit spin;
     setUp(spin);
@@ -502,7 +502,7 @@ void TestSpinEdit::failingHandlerEndsTheRepeat() {
     QCOMPARE(spin.text(), QStringLiteral("410"));
 }
 
-void TestSpinEdit::failingHandlerIsLetOutAfterTheEdit() {
+void tst_SpinEdit::failingHandlerIsLetOutAfterTheEdit() {
     // The error reaches the code that wrote the value, and the field goes on working. (Under the
     // sanitizer build this also shows that nothing leaks on the way out.)
     SpinEdit spin;
@@ -522,14 +522,14 @@ void TestSpinEdit::failingHandlerIsLetOutAfterTheEdit() {
     QCOMPARE(seen, (QStringList{"12", "13"}));
 }
 
-void TestSpinEdit::bounds_data() {
+void tst_SpinEdit::bounds_data() {
     QTest::addColumn<int>("minValue");
     QTest::addColumn<int>("maxValue");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("expected");
 
-    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int largest = std::numeric_limits<int>::max();
     // Equal bounds, 0 and 0 in this program, leave everything as it is.
     QTest::newRow("unbounded: negative kept on focus loss") << 0 << 0 << "-5"
                                                             << "leave"
@@ -550,7 +550,7 @@ void TestSpinEdit::bounds_data() {
     QTest::newRow("bounded: step stops at the top") << 0 << 100 << "95"
                                                     << "up"
                                                     << "100";
-    QTest::newRow("bounded: step does not wrap") << 0 << kMax << "2147483647"
+    QTest::newRow("bounded: step does not wrap") << 0 << largest << "2147483647"
                                                  << "up"
                                                  << "2147483647";
     QTest::newRow("bounded: clamped on focus loss") << 0 << 100 << "-5"
@@ -561,7 +561,7 @@ void TestSpinEdit::bounds_data() {
                                                           << "0050";
 }
 
-void TestSpinEdit::bounds() {
+void tst_SpinEdit::bounds() {
     QFETCH(int, minValue);
     QFETCH(int, maxValue);
     QFETCH(QString, text);
@@ -585,7 +585,7 @@ void TestSpinEdit::bounds() {
     QCOMPARE(w.spin->text(), expected);
 }
 
-void TestSpinEdit::buttonsStandInsideTheRightEdge() {
+void tst_SpinEdit::buttonsStandInsideTheRightEdge() {
     SpinEdit spin;
     setUp(spin);
     spin.show();
@@ -632,5 +632,5 @@ void TestSpinEdit::buttonsStandInsideTheRightEdge() {
     QVERIFY(downRows.front() > downRows.back());
 }
 
-QTEST_MAIN(TestSpinEdit)
+QTEST_MAIN(tst_SpinEdit)
 #include "tst_spinedit.moc"

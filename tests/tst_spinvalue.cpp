@@ -8,11 +8,11 @@
 Q_DECLARE_METATYPE(SpinDirection)
 
 namespace {
-constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
-constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t smallest = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t largest = std::numeric_limits<std::int32_t>::max();
 } // namespace
 
-class TestSpinValue : public QObject {
+class tst_SpinValue : public QObject {
     Q_OBJECT
 
 private slots:
@@ -22,7 +22,7 @@ private slots:
     void step();
 };
 
-void TestSpinValue::value_data() {
+void tst_SpinValue::value_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("expected");
 
@@ -36,11 +36,11 @@ void TestSpinValue::value_data() {
     QTest::newRow("minus zero") << "-0" << 0;
 
     // The ends of the signed 32-bit range and just beyond.
-    QTest::newRow("largest") << "2147483647" << kMax;
+    QTest::newRow("largest") << "2147483647" << largest;
     QTest::newRow("largest + 1") << "2147483648" << 0;
-    QTest::newRow("smallest") << "-2147483648" << kMin;
+    QTest::newRow("smallest") << "-2147483648" << smallest;
     QTest::newRow("smallest - 1") << "-2147483649" << 0;
-    QTest::newRow("largest behind zeros") << "00000000002147483647" << kMax;
+    QTest::newRow("largest behind zeros") << "00000000002147483647" << largest;
     QTest::newRow("2^32 does not wrap to 0") << "4294967296" << 0;
     QTest::newRow("2^32 + 400 does not wrap to 400") << "4294967696" << 0;
     QTest::newRow("beyond 64 bits") << "99999999999999999999999" << 0;
@@ -54,8 +54,8 @@ void TestSpinValue::value_data() {
     QTest::newRow("spaces then prefix") << "  $1F" << 31;
     QTest::newRow("all bits") << "0xFFFFFFFF" << -1;
     QTest::newRow("all bits, lower case") << "$ffffffff" << -1;
-    QTest::newRow("sign bit") << "x80000000" << kMin;
-    QTest::newRow("largest positive") << "0x7FFFFFFF" << kMax;
+    QTest::newRow("sign bit") << "x80000000" << smallest;
+    QTest::newRow("largest positive") << "0x7FFFFFFF" << largest;
     QTest::newRow("hex leading zeros") << "0x00000000FF" << 255;
     QTest::newRow("33 bits") << "0x100000000" << 0;
     QTest::newRow("2^32 + 0x10 does not wrap") << "$100000010" << 0;
@@ -88,7 +88,7 @@ void TestSpinValue::value_data() {
     QTest::newRow("NUL before digits") << QString(QChar(0)) + "400" << 0;
 }
 
-void TestSpinValue::value() {
+void tst_SpinValue::value() {
     QFETCH(QString, text);
     QFETCH(int, expected);
     const std::u16string_view view(reinterpret_cast<const char16_t *>(text.utf16()),
@@ -96,7 +96,7 @@ void TestSpinValue::value() {
     QCOMPARE(spinValue(view), expected);
 }
 
-void TestSpinValue::step_data() {
+void tst_SpinValue::step_data() {
     QTest::addColumn<int>("value");
     QTest::addColumn<int>("increment");
     QTest::addColumn<SpinDirection>("direction");
@@ -104,14 +104,14 @@ void TestSpinValue::step_data() {
 
     QTest::newRow("up") << 400 << 10 << SpinDirection::Up << 410;
     QTest::newRow("down through 0") << 0 << 10 << SpinDirection::Down << -10;
-    QTest::newRow("up past the largest") << kMax << 10 << SpinDirection::Up << kMin + 9;
-    QTest::newRow("down past the smallest") << kMin << 10 << SpinDirection::Down << kMax - 9;
+    QTest::newRow("up past the largest") << largest << 10 << SpinDirection::Up << smallest + 9;
+    QTest::newRow("down past the smallest") << smallest << 10 << SpinDirection::Down << largest - 9;
     QTest::newRow("negative increment up") << 0 << -10 << SpinDirection::Up << -10;
     // Subtracting the smallest number must not negate it first.
-    QTest::newRow("down by the smallest") << 5 << kMin << SpinDirection::Down << kMin + 5;
+    QTest::newRow("down by the smallest") << 5 << smallest << SpinDirection::Down << smallest + 5;
 }
 
-void TestSpinValue::step() {
+void tst_SpinValue::step() {
     QFETCH(int, value);
     QFETCH(int, increment);
     QFETCH(SpinDirection, direction);
@@ -119,5 +119,5 @@ void TestSpinValue::step() {
     QCOMPARE(spinStep(value, increment, direction), expected);
 }
 
-QTEST_APPLESS_MAIN(TestSpinValue)
+QTEST_APPLESS_MAIN(tst_SpinValue)
 #include "tst_spinvalue.moc"

@@ -27,7 +27,7 @@ template <typename Call> bool throwsRefusal(Call call) {
 
 } // namespace
 
-class TestTimer : public QObject {
+class tst_Timer : public QObject {
     Q_OBJECT
 private slots:
     void operations_data();
@@ -57,7 +57,7 @@ private slots:
 //   x          destroy the timer
 // An operation ending in '!' must throw the refusal; any other must not throw. Whatever happens,
 // e, d and iN leave the timer with the flag or interval just given.
-void TestTimer::operations_data() {
+void tst_Timer::operations_data() {
     QTest::addColumn<QString>("script");
     QTest::addColumn<QList<qint64>>("expiries");
     QTest::addColumn<bool>("countdown"); // whether the timer holds a countdown at the end
@@ -110,7 +110,7 @@ void TestTimer::operations_data() {
     // clang-format on
 }
 
-void TestTimer::operations() {
+void tst_Timer::operations() {
     QFETCH(QString, script);
     QFETCH(QList<qint64>, expiries);
     QFETCH(bool, countdown);
@@ -161,13 +161,13 @@ void TestTimer::operations() {
 
 // A repeating timer must not start a new countdown each period: on the system's clock every restart
 // would add the delivery's latency to the period. The longest interval is one countdown too.
-void TestTimer::repeatingKeepsOneCountdown_data() {
+void tst_Timer::repeatingKeepsOneCountdown_data() {
     QTest::addColumn<quint32>("interval");
     QTest::newRow("400") << 400u;
     QTest::newRow("UINT32_MAX") << 4294967295u;
 }
 
-void TestTimer::repeatingKeepsOneCountdown() {
+void tst_Timer::repeatingKeepsOneCountdown() {
     QFETCH(quint32, interval);
 
     ManualTimerSource clock;
@@ -183,14 +183,14 @@ void TestTimer::repeatingKeepsOneCountdown() {
 }
 
 // The program's timer handlers disable their own timer, which must leave nothing running.
-void TestTimer::handlerDisablingItselfRunsOnce_data() {
+void tst_Timer::handlerDisablingItselfRunsOnce_data() {
     QTest::addColumn<quint32>("interval");
 
     QTest::newRow("400") << 400u;
     QTest::newRow("long") << 4294967286u;
 }
 
-void TestTimer::handlerDisablingItselfRunsOnce() {
+void tst_Timer::handlerDisablingItselfRunsOnce() {
     QFETCH(quint32, interval);
 
     ManualTimerSource clock;
@@ -209,7 +209,7 @@ void TestTimer::handlerDisablingItselfRunsOnce() {
     QVERIFY(!timer.enabled());
 }
 
-void TestTimer::handlerRetimingItself() {
+void tst_Timer::handlerRetimingItself() {
     ManualTimerSource clock;
     TTimer timer;
     QList<qint64> seen;
@@ -225,7 +225,7 @@ void TestTimer::handlerRetimingItself() {
     QCOMPARE(clock.running(), 1);
 }
 
-void TestTimer::handlerReplacingItself() {
+void tst_Timer::handlerReplacingItself() {
     ManualTimerSource clock;
     TTimer timer;
     QStringList seen;
@@ -243,7 +243,7 @@ void TestTimer::handlerReplacingItself() {
     QCOMPARE(seen, (QStringList{"first", "second"}));
 }
 
-void TestTimer::handlerDestroyingItself() {
+void tst_Timer::handlerDestroyingItself() {
     ManualTimerSource clock;
     auto *timer = new TTimer;
     int calls = 0;
@@ -259,7 +259,7 @@ void TestTimer::handlerDestroyingItself() {
     QCOMPARE(clock.running(), 0);
 }
 
-void TestTimer::handlerDestroyingAnotherDueAtTheSameTime() {
+void tst_Timer::handlerDestroyingAnotherDueAtTheSameTime() {
     ManualTimerSource clock;
     TTimer first;
     auto second = std::make_unique<TTimer>();
@@ -281,7 +281,7 @@ void TestTimer::handlerDestroyingAnotherDueAtTheSameTime() {
 // Two timers whose handlers each disable their own and enable the other, as the exchange's phase
 // timers do. When both run at first, the one that expires first finds the other already running,
 // and that one keeps its countdown.
-void TestTimer::phaseTimersHandOver_data() {
+void tst_Timer::phaseTimersHandOver_data() {
     QTest::addColumn<bool>("bothRunning");
     QTest::addColumn<QStringList>("expected");
 
@@ -291,7 +291,7 @@ void TestTimer::phaseTimersHandOver_data() {
                                                          "A@1100", "B@1400", "A@1800"};
 }
 
-void TestTimer::phaseTimersHandOver() {
+void tst_Timer::phaseTimersHandOver() {
     QFETCH(bool, bothRunning);
     QFETCH(QStringList, expected);
 
@@ -319,7 +319,7 @@ void TestTimer::phaseTimersHandOver() {
 }
 
 // A countdown belongs to the source that was current when it started, whatever is current later.
-void TestTimer::countdownStopsOnTheSourceThatStartedIt() {
+void tst_Timer::countdownStopsOnTheSourceThatStartedIt() {
     ManualTimerSource first;
     ManualTimerSource second;
     TTimer timer;
@@ -343,7 +343,7 @@ void TestTimer::countdownStopsOnTheSourceThatStartedIt() {
 
 // The system's clock, once: a timer must really expire from the event loop. The bounds are wide
 // on purpose; the driven clock tests the timing.
-void TestTimer::systemClockSanity() {
+void tst_Timer::systemClockSanity() {
     TimerSource::setCurrent(nullptr);
     TTimer timer;
     QElapsedTimer elapsed;
@@ -364,5 +364,5 @@ void TestTimer::systemClockSanity() {
     QVERIFY2(seen[0] >= 45 && seen[0] < 900, qPrintable(QString::number(seen[0])));
 }
 
-QTEST_GUILESS_MAIN(TestTimer)
+QTEST_GUILESS_MAIN(tst_Timer)
 #include "tst_timer.moc"

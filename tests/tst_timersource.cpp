@@ -47,7 +47,7 @@ constexpr double worstLatenessMs = 250;
 
 } // namespace
 
-class TestTimerSource : public QObject {
+class tst_TimerSource : public QObject {
     Q_OBJECT
 private slots:
     void manyCountdownsExpireInDeadlineOrder_data();
@@ -65,7 +65,7 @@ private slots:
 //   N*   repeats every N ms until the last single countdown has expired
 // The single countdowns must expire in the order of their deadlines, none early and each on time;
 // the repeating ones never early and about as often as their period says.
-void TestTimerSource::manyCountdownsExpireInDeadlineOrder_data() {
+void tst_TimerSource::manyCountdownsExpireInDeadlineOrder_data() {
     QTest::addColumn<QStringList>("plan");
 
     QTest::newRow("started out of order") << QString("120 40 200 10 80 160 20").split(' ');
@@ -82,7 +82,7 @@ void TestTimerSource::manyCountdownsExpireInDeadlineOrder_data() {
     QTest::newRow("a hundred at once") << many;
 }
 
-void TestTimerSource::manyCountdownsExpireInDeadlineOrder() {
+void tst_TimerSource::manyCountdownsExpireInDeadlineOrder() {
     QFETCH(QStringList, plan);
 
     TimerSource &source = TimerSource::current();
@@ -167,7 +167,7 @@ void TestTimerSource::manyCountdownsExpireInDeadlineOrder() {
 
 // Starting and stopping countdowns, whether they have expired or not, opens no descriptor and
 // never gives an id twice.
-void TestTimerSource::descriptorsStayFlat_data() {
+void tst_TimerSource::descriptorsStayFlat_data() {
     QTest::addColumn<int>("atOnce");    // countdowns started together, in rounds
     QTest::addColumn<bool>("expiring"); // whether each expires (and stops itself) or is stopped
 
@@ -175,7 +175,7 @@ void TestTimerSource::descriptorsStayFlat_data() {
     QTest::newRow("expiring, a hundred at a time") << 100 << true;
 }
 
-void TestTimerSource::descriptorsStayFlat() {
+void tst_TimerSource::descriptorsStayFlat() {
     QFETCH(int, atOnce);
     QFETCH(bool, expiring);
     constexpr int cycles = 10000;
@@ -214,7 +214,7 @@ void TestTimerSource::descriptorsStayFlat() {
 
 // An error from a handler goes to the error report where the expiry is delivered, and while the
 // report is open (a modal box runs its own loop) every countdown, the failed one too, goes on.
-void TestTimerSource::handlerErrorIsReportedAndExpiriesGoOn() {
+void tst_TimerSource::handlerErrorIsReportedAndExpiriesGoOn() {
     TimerSource &source = TimerSource::current();
     int failures = 0;
     int ticks = 0;
@@ -244,7 +244,7 @@ void TestTimerSource::handlerErrorIsReportedAndExpiriesGoOn() {
 
 // The kernel's timer is the one thing that can run out: with no descriptor free the source refuses,
 // the timer component reports it as it always has, and the next start tries again.
-void TestTimerSource::refusesWithoutDescriptorAndRetries() {
+void tst_TimerSource::refusesWithoutDescriptorAndRetries() {
 #ifdef __linux__
     if (!dynamic_cast<KernelTimerSource *>(&TimerSource::current()))
         QSKIP("the event loop's timers need no descriptor");
@@ -281,5 +281,5 @@ void TestTimerSource::refusesWithoutDescriptorAndRetries() {
 #endif
 }
 
-QTEST_GUILESS_MAIN(TestTimerSource)
+QTEST_GUILESS_MAIN(tst_TimerSource)
 #include "tst_timersource.moc"

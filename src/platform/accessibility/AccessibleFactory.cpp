@@ -2,14 +2,14 @@
 
 #include "platform/accessibility/FormStatus.h"
 #include "platform/accessibility/FormStatusAccessible.h"
-#include "platform/controls/TForm.h"
 #include "platform/accessibility/TFormAccessible.h"
-#include "platform/controls/TImage.h"
 #include "platform/accessibility/TImageAccessible.h"
-#include "platform/controls/TLabel.h"
 #include "platform/accessibility/TLabelAccessible.h"
-#include "platform/spinedit/TSpinEdit.h"
 #include "platform/accessibility/TSpinEditAccessible.h"
+#include "platform/controls/TForm.h"
+#include "platform/controls/TImage.h"
+#include "platform/controls/TLabel.h"
+#include "platform/spinedit/TSpinEdit.h"
 
 #include <QAccessible>
 

@@ -10,7 +10,7 @@
 namespace {
 
 // At most five sentences a second, and a burst of changes within a pause is told once.
-constexpr int kPauseMs = 200;
+constexpr int pauseMs = 200;
 
 } // namespace
 
@@ -20,7 +20,7 @@ FormStatus::FormStatus(QObject *form, Words words)
     setObjectName(QStringLiteral("status"));
     told_ = read();
     pause_.setSingleShot(true);
-    pause_.setInterval(kPauseMs);
+    pause_.setInterval(pauseMs);
     connect(&pause_, &QTimer::timeout, this, &FormStatus::tell);
 }
 

@@ -12,7 +12,7 @@
 namespace {
 
 // Four pictures change at each phase at most, so this keeps them to 16 events a second.
-constexpr int kHoldBackMs = 250;
+constexpr int holdBackMs = 250;
 
 // The pictures changed since the last report, each with the state listeners were last told.
 // It lives as long as the application object, so no report is left for after it is gone.
@@ -43,7 +43,7 @@ private:
     explicit PendingVisibility(QObject *application)
         : QObject(application) {
         timer_.setSingleShot(true);
-        timer_.setInterval(kHoldBackMs);
+        timer_.setInterval(holdBackMs);
         connect(&timer_, &QTimer::timeout, this, [this] { report(); });
     }
 

@@ -1,8 +1,8 @@
 #include "platform/accessibility/TSpinEditAccessible.h"
 
 #include "platform/spinedit/EditField.h"
-#include "platform/timers/Events.h"
 #include "platform/spinedit/TSpinEdit.h"
+#include "platform/timers/Events.h"
 
 TSpinEditAccessible::TSpinEditAccessible(TSpinEdit *spin)
     : QAccessibleWidget(spin, QAccessible::SpinBox) {}

@@ -20,13 +20,13 @@
 namespace {
 
 // A text up to this long is laid out whole, so it scrolls exactly as the platform's line edit
-// scrolls it; a longer one is laid out from kLead characters before the caret.
-constexpr int kWhole = 1024;
-constexpr int kLead = 256;
+// scrolls it; a longer one is laid out from lead characters before the caret.
+constexpr int laidOutWhole = 1024;
+constexpr int lead = 256;
 // Grapheme clusters longer than this are stepped over in pieces.
-constexpr int kClusterReach = 32;
+constexpr int clusterReach = 32;
 // The line edit's room between the contents' edges and the text.
-constexpr int kHorizontalMargin = 2;
+constexpr int horizontalMargin = 2;
 
 // The line edit's word separators: a word move stops on either side of a run of them.
 bool isWordSeparator(QChar c) {
@@ -268,14 +268,14 @@ void EditField::paste(QClipboard::Mode mode) {
 
 int EditField::clusterStep(int position, int steps) const {
     for (; steps > 0 && position < length(); --steps) {
-        const int reach = std::min(length(), position + kClusterReach);
+        const int reach = std::min(length(), position + clusterReach);
         QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text_.constData() + position,
                                      reach - position);
         const qsizetype next = clusters.toNextBoundary();
         position = next > 0 ? position + int(next) : reach;
     }
     for (; steps < 0 && position > 0; ++steps) {
-        const int reach = std::max(0, position - kClusterReach);
+        const int reach = std::max(0, position - clusterReach);
         QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text_.constData() + reach,
                                      position - reach);
         clusters.toEnd();
@@ -623,7 +623,7 @@ void EditField::changeEvent(QEvent *event) {
 }
 
 int EditField::windowEnd(int start) const {
-    return std::min(length(), start + std::max(kWhole, kLead + 2 * width()));
+    return std::min(length(), start + std::max(laidOutWhole, lead + 2 * width()));
 }
 
 std::unique_ptr<QTextLayout> EditField::layOut(int start) const {
@@ -661,8 +661,8 @@ EditField::View EditField::view() const {
         std::max(metrics.boundingRect(text_.mid(view.start, view.end - view.start)).height(),
                  metrics.height());
     const QRect &r = view.contents;
-    view.line = QRect(r.x() + kHorizontalMargin, r.y() + (r.height() - height + 1) / 2,
-                      r.width() - 2 * kHorizontalMargin, height);
+    view.line = QRect(r.x() + horizontalMargin, r.y() + (r.height() - height + 1) / 2,
+                      r.width() - 2 * horizontalMargin, height);
     // Keeps the baseline where the font puts it whatever scripts the run holds.
     view.topLeft =
         view.line.topLeft() - QPoint(scroll_, qRound(view.textLine().ascent()) - metrics.ascent());
@@ -670,7 +670,7 @@ EditField::View EditField::view() const {
 }
 
 void EditField::anchorView(int position, int caretX) {
-    int start = std::max(0, position - kLead);
+    int start = std::max(0, position - lead);
     if (start > 0 && text_[start].isLowSurrogate())
         --start;
     origin_ = start;
@@ -682,7 +682,7 @@ void EditField::anchorView(int position, int caretX) {
 // Scrolls as the line edit does: a text that fits stands at the left; otherwise the caret is
 // kept in view, entering at the edge it crossed, and no space is left after the text's end.
 void EditField::scrollToCaret() {
-    if (length() <= kWhole)
+    if (length() <= laidOutWhole)
         origin_ = 0;
     View v = view();
     const int width = v.line.width();
@@ -691,8 +691,8 @@ void EditField::scrollToCaret() {
         v = view();
     }
     // A run cut short of the text's end never shows that end.
-    constexpr int kFar = 1 << 29;
-    const int used = v.end == length() ? qRound(v.textLine().naturalTextWidth()) + 1 : kFar;
+    constexpr int far = 1 << 29;
+    const int used = v.end == length() ? qRound(v.textLine().naturalTextWidth()) + 1 : far;
     const int cix = v.x(cursor_);
     if (v.start == 0 && used <= width)
         scroll_ = 0;

@@ -4,10 +4,10 @@
 
 namespace {
 
-constexpr int kFirstRepeatMs = 400;
-constexpr int kRepeatMs = 100;
-static_assert(kFirstRepeatMs % kRepeatMs == 0, "the first repeat falls on the repeat rhythm");
-constexpr int kBeatsBeforeFirstRepeat = kFirstRepeatMs / kRepeatMs;
+constexpr int firstRepeatMs = 400;
+constexpr int repeatMs = 100;
+static_assert(firstRepeatMs % repeatMs == 0, "the first repeat falls on the repeat rhythm");
+constexpr int beatsBeforeFirstRepeat = firstRepeatMs / repeatMs;
 
 } // namespace
 
@@ -23,7 +23,7 @@ void SpinRepeat::start() {
     beats_ = 0;
     source_ = &TimerSource::current();
     // Without a timer the button still steps on each click, it only does not repeat.
-    countdown_ = source_->start(kRepeatMs, [this] { beat(); });
+    countdown_ = source_->start(repeatMs, [this] { beat(); });
 }
 
 void SpinRepeat::stop() {
@@ -33,8 +33,8 @@ void SpinRepeat::stop() {
 }
 
 void SpinRepeat::beat() {
-    if (beats_ < kBeatsBeforeFirstRepeat)
+    if (beats_ < beatsBeforeFirstRepeat)
         ++beats_;
-    if (beats_ == kBeatsBeforeFirstRepeat)
+    if (beats_ == beatsBeforeFirstRepeat)
         due_();
 }

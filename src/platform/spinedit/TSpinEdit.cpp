@@ -1,9 +1,9 @@
 #include "platform/spinedit/TSpinEdit.h"
 
+#include "platform/accessibility/TSpinEditAccessible.h"
 #include "platform/spinedit/EditField.h"
 #include "platform/spinedit/SpinButton.h"
 #include "platform/spinedit/SpinKeys.h"
-#include "platform/accessibility/TSpinEditAccessible.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int kFrame = 2;        // the sunken frame: a dark and a shadow line on each edge
-constexpr int kButtonWidth = 15; // the column of arrow buttons inside the right edge
+constexpr int frameWidth = 2;   // the sunken frame: a dark and a shadow line on each edge
+constexpr int buttonWidth = 15; // the column of arrow buttons inside the right edge
 
 std::u16string_view utf16(const QString &text) {
     return {reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())};
@@ -251,8 +251,9 @@ bool TSpinEdit::eventFilter(QObject *watched, QEvent *event) {
 
 QSize TSpinEdit::minimumSizeHint() const {
     // The line of text with room above and below, in the frame: 22 for 13-pixel font cells.
-    const int height = fontMetrics().height() + 5 + 2 * kFrame;
-    return {2 * kFrame + kButtonWidth + fontMetrics().horizontalAdvance(QLatin1Char('0')), height};
+    const int height = fontMetrics().height() + 5 + 2 * frameWidth;
+    return {2 * frameWidth + buttonWidth + fontMetrics().horizontalAdvance(QLatin1Char('0')),
+            height};
 }
 
 QSize TSpinEdit::sizeHint() const {
@@ -276,8 +277,8 @@ void TSpinEdit::changeEvent(QEvent *event) {
 }
 
 void TSpinEdit::layOut() {
-    const QRect inside = rect().adjusted(kFrame, kFrame, -kFrame, -kFrame);
-    const int buttons = std::min(kButtonWidth, std::max(0, inside.width()));
+    const QRect inside = rect().adjusted(frameWidth, frameWidth, -frameWidth, -frameWidth);
+    const int buttons = std::min(buttonWidth, std::max(0, inside.width()));
     const int left = inside.left() + inside.width() - buttons;
     const int upHeight = inside.height() / 2;
     // The editor ends where the buttons begin, so the text is clipped before them.

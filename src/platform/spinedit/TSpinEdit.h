@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/timers/Events.h"
 #include "platform/spinedit/SpinValue.h"
+#include "platform/timers/Events.h"
 
 #include <QWidget>
 
