@@ -61,6 +61,11 @@ void FormStatus::tell() {
     told_ = sentence;
     if (!QAccessible::isActive())
         return;
-    QAccessibleEvent event(this, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
+    QAccessibleEvent renamed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
+    // The line is read where it stands; its notice is what a screen reader speaks on its own.
+    if (QAccessibleInterface *notice = QAccessible::queryAccessibleInterface(this)->child(0)) {
+        QAccessibleEvent shown(notice, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
 }
