@@ -9,14 +9,21 @@
 #include "platform/controls/TForm.h"
 #include "platform/controls/TImage.h"
 #include "platform/controls/TLabel.h"
+#include "platform/controls/TPanel.h"
 #include "platform/spinedit/TSpinEdit.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 
 namespace {
 
 template <typename Kind, typename Interface> QAccessibleInterface *make(QObject *object) {
     return new Interface(static_cast<Kind *>(object));
+}
+
+// A panel is a named group of the controls on it; Qt's default would be an unnamed filler.
+QAccessibleInterface *makePanel(QObject *object) {
+    return new QAccessibleWidget(static_cast<TPanel *>(object), QAccessible::Grouping);
 }
 
 struct Entry {
@@ -31,6 +38,7 @@ constexpr Entry kinds[] = {
     {"TImage", make<TImage, TImageAccessible>},
     {"TSpinEdit", make<TSpinEdit, TSpinEditAccessible>},
     {"TForm", make<TForm, TFormAccessible>},
+    {"TPanel", makePanel},
     {"FormStatus", make<FormStatus, FormStatusAccessible>},
 };
 

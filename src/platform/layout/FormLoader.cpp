@@ -107,6 +107,14 @@ void rescaleControls(std::vector<Loaded> &loaded, int pixelsPerInch, int num, in
     }
 }
 
+// By the key children name a component by, which is its name but for the one unnamed panel.
+QObject *findByKey(const std::vector<Loaded> &loaded, const char *key) {
+    for (const Loaded &item : loaded)
+        if (std::strcmp(item.component->key, key) == 0)
+            return item.object;
+    return nullptr;
+}
+
 QObject *find(const std::vector<Loaded> &loaded, const char *name) {
     if (*name == '\0')
         return nullptr;
@@ -120,7 +128,7 @@ QObject *find(const std::vector<Loaded> &loaded, const char *name) {
 // the labels' controls, and the timers that the status reads.
 void describe(std::vector<Loaded> &loaded, const FormSettings &settings, FormStatus &status) {
     for (const ComponentWords &words : settings.words)
-        if (auto *widget = qobject_cast<QWidget *>(find(loaded, words.component))) {
+        if (auto *widget = qobject_cast<QWidget *>(findByKey(loaded, words.component))) {
             widget->setAccessibleName(QString::fromUtf8(words.name));
             widget->setAccessibleDescription(QString::fromUtf8(words.description));
         }
