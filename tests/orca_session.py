@@ -31,7 +31,8 @@ AddVoice "ru" "MALE1" "ru"
 """
 CUSTOMIZATIONS = """\
 import orca.debug
-orca.debug.debugFile.reconfigure(line_buffering=True)
+if orca.debug.debugFile:
+    orca.debug.debugFile.reconfigure(line_buffering=True)
 """
 
 
@@ -54,7 +55,7 @@ def wait_for(condition, seconds, what):
 class ScreenReader:
     """Orca and its speech. `spoken()` lists the utterances so far, in order."""
 
-    def __init__(self):
+    def __init__(self, debug=True):
         self.dir = tempfile.mkdtemp(prefix="orca-")
         self.processes = []
         self.debug = os.path.join(self.dir, "orca-debug.txt")
@@ -83,8 +84,9 @@ class ScreenReader:
             self.start(["speech-dispatcher", "-s", "-t", "0"], "speechd.log")
             socket = os.path.join(runtime, "speech-dispatcher", "speechd.sock")
             wait_for(lambda: os.path.exists(socket), 30, "speech-dispatcher")
-            self.start(["orca", f"--debug-file={self.debug}", "-u", prefs, "-d", "braille"],
-                       "orca.log")
+            # Orca's debug log reads every object it mentions, which costs the program too.
+            logging = [f"--debug-file={self.debug}"] if debug else []
+            self.start(["orca", *logging, "-u", prefs, "-d", "braille"], "orca.log")
             wait_for(lambda: self.spoken(), 60, "Orca's first words")
         except BaseException:
             self.close(keep=True)
