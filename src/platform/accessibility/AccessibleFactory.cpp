@@ -2,6 +2,7 @@
 
 #include "platform/accessibility/FormStatus.h"
 #include "platform/accessibility/FormStatusAccessible.h"
+#include "platform/accessibility/PartEvents.h"
 #include "platform/accessibility/TFormAccessible.h"
 #include "platform/accessibility/TImageAccessible.h"
 #include "platform/accessibility/TLabelAccessible.h"
@@ -46,6 +47,7 @@ QAccessibleInterface *platformAccessible(const QString &className, QObject *obje
 void installAccessibleFactory() {
     static const bool installed = [] {
         QAccessible::installFactory(platformAccessible);
+        PartEvents::install();
         return true;
     }();
     (void)installed;
