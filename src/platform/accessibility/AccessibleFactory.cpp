@@ -7,6 +7,7 @@
 #include "platform/accessibility/TImageAccessible.h"
 #include "platform/accessibility/TLabelAccessible.h"
 #include "platform/accessibility/TSpinEditAccessible.h"
+#include "platform/accessibility/VisibilityNews.h"
 #include "platform/controls/TForm.h"
 #include "platform/controls/TImage.h"
 #include "platform/controls/TLabel.h"
@@ -48,6 +49,7 @@ void installAccessibleFactory() {
     static const bool installed = [] {
         QAccessible::installFactory(platformAccessible);
         PartEvents::install();
+        VisibilityNews::install();
         return true;
     }();
     (void)installed;

@@ -1,5 +1,7 @@
 #include "platform/accessibility/PartEvents.h"
 
+#include "platform/accessibility/UpdateChain.h"
+
 #include <QAccessible>
 #include <QWidget>
 
@@ -29,14 +31,7 @@ void PartEvents::install() {
 }
 
 void PartEvents::forward(QAccessibleEvent *event) {
-    if (QAccessible::UpdateHandler previous = previousHandler()) {
-        previous(event);
-        return;
-    }
-    // Qt hands an event to the platform only while no handler is installed.
-    QAccessible::installUpdateHandler(nullptr);
-    QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(handle);
+    passOn(previousHandler(), event);
 }
 
 void PartEvents::handle(QAccessibleEvent *event) {
