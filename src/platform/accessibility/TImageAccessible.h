@@ -16,9 +16,8 @@ public:
     QString text(QAccessible::Text kind) const override;
     QAccessible::State state() const override;
 
-    // Tells listeners that the picture was shown or hidden, as a new colour of its place. The
-    // news is held back for a moment and only a change that still stands is sent, so a picture
-    // that changes many times a second costs the bus a few events, while a reading is always
-    // true.
-    static void visibilityChanged(TImage *image);
+    // For news of a picture just shown or hidden: the picture that stands for its place, and the
+    // colour the place showed before.
+    static TImage *standIn(const TImage *picture);
+    static QString colourBefore(const TImage *picture);
 };
