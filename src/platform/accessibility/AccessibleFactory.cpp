@@ -3,6 +3,7 @@
 #include "platform/accessibility/FormStatus.h"
 #include "platform/accessibility/FormStatusAccessible.h"
 #include "platform/accessibility/PartEvents.h"
+#include "platform/accessibility/SpinEditNews.h"
 #include "platform/accessibility/TFormAccessible.h"
 #include "platform/accessibility/TImageAccessible.h"
 #include "platform/accessibility/TLabelAccessible.h"
@@ -56,6 +57,9 @@ QAccessibleInterface *platformAccessible(const QString &className, QObject *obje
 void installAccessibleFactory() {
     static const bool installed = [] {
         QAccessible::installFactory(platformAccessible);
+        // Each comes in front of those before it: the spin button's news is cut last, once
+        // its field's news is told as its own.
+        SpinEditNews::install();
         PartEvents::install();
         VisibilityNews::install();
         return true;
