@@ -56,6 +56,10 @@ STEPS = [
     dict(name="nothing on its own while running", act=None, quiet=2.0),
     dict(name="flat review while running", act=keys("KP_Subtract", "KP_Add", "KP_Add"),
          say=PLACES, within=15),
+    # Read all ends on the last line; the one above holds PC(0) and the readiness line.
+    dict(name="the readiness line's colour while running",
+         act=keys("KP_Home", "KP_Right", "Insert+KP_Begin"),
+         say=["Линия готовности к PC0 изображение", "зелёный"]),
     dict(name="leave flat review", act=keys("KP_Subtract"), say=[]),
     dict(name="Shift+Tab into the spin box", act=keys("shift+Tab"), say=[CAPTION]),
     dict(name="period typed while running", act=typed("100"), say=[running(100)],
