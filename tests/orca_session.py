@@ -11,6 +11,12 @@ import subprocess
 import tempfile
 import time
 
+# Orca will not start while any other Orca of the same user runs anywhere on the machine (it asks
+# pgrep), though each one here has a session of its own; so its pgrep finds none.
+PGREP = """\
+#!/bin/sh
+exit 1
+"""
 SPEECHD_CONF = """\
 AddModule "filelog" "sd_generic" "filelog.conf"
 DefaultModule filelog
@@ -76,6 +82,11 @@ class ScreenReader:
             file.write(CUSTOMIZATIONS)
         with open(os.path.join(self.dir, ".libao"), "w") as file:
             file.write(LIBAO)
+        tools = os.path.join(self.dir, "bin")
+        os.makedirs(tools)
+        with open(os.path.join(tools, "pgrep"), "w") as file:
+            file.write(PGREP)
+        os.chmod(os.path.join(tools, "pgrep"), 0o755)
         self.env = dict(os.environ, HOME=self.dir, XDG_RUNTIME_DIR=runtime,
                         XDG_CONFIG_HOME=config, LANG="ru_RU.UTF-8", LANGUAGE="ru",
                         LC_ALL="ru_RU.UTF-8")
@@ -86,16 +97,17 @@ class ScreenReader:
             wait_for(lambda: os.path.exists(socket), 30, "speech-dispatcher")
             # Orca's debug log reads every object it mentions, which costs the program too.
             logging = [f"--debug-file={self.debug}"] if debug else []
-            self.start(["orca", *logging, "-u", prefs, "-d", "braille"], "orca.log")
+            self.start(["orca", *logging, "-u", prefs, "-d", "braille"], "orca.log",
+                       PATH=tools + os.pathsep + self.env["PATH"])
             wait_for(lambda: self.spoken(), 60, "Orca's first words")
         except BaseException:
             self.close(keep=True)
             raise
 
-    def start(self, command, log):
+    def start(self, command, log, **env):
         with open(os.path.join(self.dir, log), "w") as output:
-            self.processes.append(subprocess.Popen(command, env=self.env, stdout=output,
-                                                   stderr=subprocess.STDOUT))
+            self.processes.append(subprocess.Popen(command, env=dict(self.env, **env),
+                                                   stdout=output, stderr=subprocess.STDOUT))
 
     def spoken(self):
         """Every utterance so far, in the order speech-dispatcher spoke them."""
