@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <optional>
 
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -161,6 +162,28 @@ public:
 private:
     QTemporaryDir dir_;
     int fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QString address_;
+};
+
+// A session bus of the row's own, as a desktop session has one.
+class WorkingBus {
+public:
+    WorkingBus() {
+        daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        if (daemon_.waitForStarted() && daemon_.waitForReadyRead(10000))
+            address_ = QString::fromLocal8Bit(daemon_.readLine().trimmed());
+    }
+    ~WorkingBus() {
+        daemon_.terminate();
+        daemon_.waitForFinished();
+    }
+    WorkingBus(const WorkingBus &) = delete;
+    WorkingBus &operator=(const WorkingBus &) = delete;
+
+    QString address() const { return address_; }
+
+private:
+    QProcess daemon_;
     QString address_;
 };
 
@@ -328,19 +351,22 @@ private slots:
 
 // A user's display, as opposed to one the test must make up.
 const QString noSuchDisplay = "DISPLAY=:999";
-// The session bus made by the row, in place of the test's own.
+// The session buses made by the row, in place of the test's own.
 const QString silentBus = "DBUS_SESSION_BUS_ADDRESS=silent";
+const QString workingBus = "DBUS_SESSION_BUS_ADDRESS=working";
 
 void tst_Program::startUp_data() {
     QTest::addColumn<Start>("start");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QByteArray>("said"); // in its one line on standard error, if anything
-    // Free descriptors for the window: 3 + 2 (the signal pipe) + 8 is the least that starts.
+    // Free descriptors for the window: 3 + 2 (the signal pipe) + 12 is the least that starts.
     QTest::newRow("descriptor limit 8")
         << withDescriptorLimit(8) << 71 << QByteArray("too few file descriptors");
-    QTest::newRow("descriptor limit 12")
-        << withDescriptorLimit(12) << 71 << QByteArray("too few file descriptors");
-    QTest::newRow("descriptor limit 13") << withDescriptorLimit(13) << windowShows << QByteArray();
+    QTest::newRow("descriptor limit 14")
+        << withDescriptorLimit(14) << 71 << QByteArray("too few file descriptors");
+    QTest::newRow("descriptor limit 16")
+        << withDescriptorLimit(16) << 71 << QByteArray("too few file descriptors");
+    QTest::newRow("descriptor limit 17") << withDescriptorLimit(17) << windowShows << QByteArray();
     QTest::newRow("descriptor limit 40") << withDescriptorLimit(40) << windowShows << QByteArray();
     QTest::newRow("no display") << withEnvironment(
                                        {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -351,6 +377,8 @@ void tst_Program::startUp_data() {
     QTest::newRow("no Wayland display, Wayland chosen")
         << withEnvironment({"WAYLAND_DISPLAY", "QT_QPA_PLATFORM=wayland"}) << 1
         << QByteArray("needs a graphical session");
+    QTest::newRow("a session bus that answers")
+        << withEnvironment({workingBus}) << windowShows << QByteArray();
     QTest::newRow("a session bus that never answers")
         << withEnvironment({silentBus}) << windowShows
         << QByteArray("the session bus does not answer");
@@ -361,8 +389,16 @@ void tst_Program::startUp() {
     QFETCH(int, exitCode);
     QFETCH(QByteArray, said);
 
-    SilentBus bus;
-    start.environment.replaceInStrings(silentBus, "DBUS_SESSION_BUS_ADDRESS=" + bus.address());
+    std::optional<SilentBus> silent;
+    std::optional<WorkingBus> working;
+    if (start.environment.contains(silentBus))
+        start.environment.replaceInStrings(silentBus, "DBUS_SESSION_BUS_ADDRESS=" +
+                                                          silent.emplace().address());
+    if (start.environment.contains(workingBus)) {
+        QVERIFY2(!working.emplace().address().isEmpty(), "no session bus could be started");
+        start.environment.replaceInStrings(workingBus,
+                                           "DBUS_SESSION_BUS_ADDRESS=" + working->address());
+    }
     Program program(start);
     if (exitCode != windowShows) {
         QVERIFY(program.process().waitForFinished(10000));

@@ -11,11 +11,11 @@
 namespace {
 
 // Free descriptors that Qt's X platform takes until the first window is on the screen: the X
-// connection and the wake-ups of three event loops (ours, the X event reader's, the session bus
-// thread's), 4 measured under Xvfb; and room for what a desktop session adds (a connection to its
-// message bus, the accessibility bus, an input method), and for the checks made before Qt starts,
-// each of which opens and closes one connection.
-constexpr int windowDescriptors = 8;
+// connection, the wake-ups of three event loops (ours, the X event reader's, the session bus
+// thread's) and three more for the session bus, 7 measured under Xvfb; and room for what a
+// desktop session adds (the accessibility bus, an input method and the plugins of its theme), and
+// for the checks made before Qt starts, each of which opens and closes one connection.
+constexpr int windowDescriptors = 12;
 
 // How many more descriptors the process could open right now, counted up to `atMost`.
 int openable(int atMost) {
