@@ -12,9 +12,10 @@ namespace {
 
 // Free descriptors that Qt's X platform takes until the first window is on the screen: the X
 // connection, the wake-ups of three event loops (ours, the X event reader's, the session bus
-// thread's) and three more for the session bus, 7 measured under Xvfb; and room for what a
-// desktop session adds (the accessibility bus, an input method and the plugins of its theme), and
-// for the checks made before Qt starts, each of which opens and closes one connection.
+// thread's) and the session bus's connection with what comes with it, 6 or 7 measured under Xvfb;
+// and room for what a desktop session adds (the accessibility bus, an input method, the plugins
+// of its theme), and for the checks made before Qt starts, each of which opens and closes one
+// connection.
 constexpr int windowDescriptors = 12;
 
 // How many more descriptors the process could open right now, counted up to `atMost`.
