@@ -349,7 +349,7 @@ private slots:
     void shortOfDescriptors();
 };
 
-// A user's display, as opposed to one the test must make up.
+// An X display that no server serves.
 const QString noSuchDisplay = "DISPLAY=:999";
 // The session buses made by the row, in place of the test's own.
 const QString silentBus = "DBUS_SESSION_BUS_ADDRESS=silent";
