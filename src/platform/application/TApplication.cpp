@@ -2,6 +2,7 @@
 
 #include "pictures/ApplicationIcon.h"
 #include "platform/application/QtSettings.h"
+#include "platform/application/RegistryReannouncer.h"
 #include "platform/application/SessionEndSignals.h"
 #include "platform/application/SessionEndWatcher.h"
 #include "platform/controls/TForm.h"
@@ -105,6 +106,8 @@ void TApplication::endSession() {
 }
 
 int TApplication::run() {
+    // Qt's bridge to the accessibility bus connects once the loop runs.
+    RegistryReannouncer registryReannouncer;
     // From here on a session's end closes the window; once the loop has ended it goes unread.
     SessionEndWatcher sessionEnd(sessionEndSignals::deliverThroughPipe(), [this] { endSession(); });
     if (mainForm_)
