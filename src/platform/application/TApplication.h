@@ -9,8 +9,9 @@
 #include "platform/controls/TForm.h"
 
 // The application object: its title and icon, the main window, the event loop, and the error
-// box that reports an exception raised by any event handler without ending the program. What
-// the process needs before Qt starts is main's to do (the other files of this folder).
+// box that reports an exception raised by any event handler without ending the program. It
+// gives Qt its settings (QtSettings) as it is made; the rest of what the process needs before
+// Qt starts is main's to do.
 class TApplication : public QApplication {
     Q_OBJECT
 public:
