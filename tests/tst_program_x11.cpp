@@ -45,8 +45,10 @@ enum class Stage { BeforeTheWindow, ExchangeRunning, ErrorBoxOpen };
 // (about 13 ms here), and long before its window.
 constexpr int earlySignalMs = 20;
 
-// Whether the program's window shows, in a start-up row; otherwise the exit code it must end with.
+// Whether the program's window shows, or it runs with no window on this display, in a start-up
+// row; otherwise the exit code it must end with.
 constexpr int windowShows = -1;
+constexpr int runsOffTheDisplay = -2;
 
 // Qt's worker threads end after 30 s idle, and a new one needs a descriptor.
 constexpr int pastWorkerThreadsExpiry = 32000;
@@ -374,6 +376,9 @@ void tst_Program::startUp_data() {
     QTest::newRow("an X display no server answers, X chosen")
         << withEnvironment({noSuchDisplay, "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb"}) << 1
         << QByteArray("needs a graphical session");
+    QTest::newRow("no display, the offscreen platform chosen")
+        << withEnvironment({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=offscreen"})
+        << runsOffTheDisplay << QByteArray();
     QTest::newRow("no Wayland display, Wayland chosen")
         << withEnvironment({"WAYLAND_DISPLAY", "QT_QPA_PLATFORM=wayland"}) << 1
         << QByteArray("needs a graphical session");
@@ -400,7 +405,12 @@ void tst_Program::startUp() {
                                            "DBUS_SESSION_BUS_ADDRESS=" + working->address());
     }
     Program program(start);
-    if (exitCode != windowShows) {
+    if (exitCode == runsOffTheDisplay) {
+        QVERIFY2(!program.process().waitForFinished(noBoxWatch), "the program ended at start");
+        QCOMPARE(kill(pid_t(program.process().processId()), SIGTERM), 0);
+        QVERIFY(program.process().waitForFinished(10000));
+        QCOMPARE(program.process().exitCode(), 0);
+    } else if (exitCode != windowShows) {
         QVERIFY(program.process().waitForFinished(10000));
         QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.process().exitCode(), exitCode);
