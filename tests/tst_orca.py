@@ -45,15 +45,22 @@ def held(key, seconds):
 
 # Each step: what it is, what the student does, the words that must be spoken (in any order) within
 # `within` seconds of the last key, those of them that must be spoken exactly once, and words that
-# must not be spoken at all; `quiet` asks for silence for that many seconds instead.
+# no utterance may hold; `quiet` asks for silence for that many seconds instead.
 STEPS = [
     dict(name="window opens", act=None, say=["Form1", "Start"]),
     dict(name="Tab to Stop", act=keys("Tab"), say=["Stop"]),
     dict(name="Tab to the spin box", act=keys("Tab"), say=[CAPTION, "400", "кнопка вращения"],
-         once=[CAPTION]),
+         once=[CAPTION], never=["выделен"]),
     dict(name="Tab back to Start", act=keys("Tab"), say=["Start"], never=["Текст не выделен"]),
+    # Reading the pictures once makes Orca keep copies of their states, which must stay true.
+    dict(name="flat review in Idle", act=keys("KP_Subtract", "KP_Add", "KP_Add"), say=PLACES,
+         within=15),
+    dict(name="leave flat review in Idle", act=keys("KP_Subtract"), say=[]),
     dict(name="Start", act=keys("space"), say=[running(400)], once=[running(400)], within=2.5),
     dict(name="nothing on its own while running", act=None, quiet=2.0),
+    # Enter presses only the focused button: there is no default button to name.
+    dict(name="read the status bar", act=keys("Insert+KP_Enter", "Insert+KP_Enter"),
+         say=[running(400)], never=["по умолчанию"]),
     dict(name="flat review while running", act=keys("KP_Subtract", "KP_Add", "KP_Add"),
          say=PLACES, within=15),
     # Read all ends on the last line; the one above holds PC(0) and the readiness line.
@@ -142,7 +149,7 @@ class OrcaTest(unittest.TestCase):
         for words in step.get("once", []):
             self.assertEqual(sum(words in u for u in spoken), 1, f"{words!r} in {spoken}")
         for words in step.get("never", []):
-            self.assertNotIn(words, [u.rstrip(". ") for u in spoken])
+            self.assertFalse([u for u in spoken if words in u], f"{words!r} spoken")
 
     @staticmethod
     def report(heard, sent):
