@@ -92,7 +92,8 @@ QList<Placed> placedPictures(const Scene &scene, int pixelsPerInch) {
 }
 
 // What the screen shows of a picture's box, in device pixels, once the window has scrolled it
-// into view.
+// into view. The tests grab until the screen shows what they expect and judge the grab that did:
+// QTRY_* would grab once more after success, and could catch a repaint under way.
 struct Shot {
     QImage image;
     QRect box; // the picture's box in the client area, window pixels
@@ -266,9 +267,11 @@ void tst_DensityX11::picturesArePixelExact() {
         if (wholeRatio()) {
             Shot shot;
             QByteArray report;
-            QTRY_VERIFY2(
-                (report = differences(shot = shoot(*form, placed.pictureBox()), placed)).isEmpty(),
-                report.constData());
+            QVERIFY2(QTest::qWaitFor([&] {
+                         report = differences(shot = shoot(*form, placed.pictureBox()), placed);
+                         return report.isEmpty();
+                     }),
+                     report.constData());
             QCOMPARE(shot.image.size(), placed.pictureBox().size() * run->ratio);
             continue;
         }
@@ -281,7 +284,7 @@ void tst_DensityX11::picturesArePixelExact() {
             return std::all_of(shown.keyBegin(), shown.keyEnd(),
                                [&](QRgb colour) { return own.count(colour) > 0; });
         };
-        QTRY_VERIFY2(onlyOwnColours(), placed.name);
+        QVERIFY2(QTest::qWaitFor(onlyOwnColours), placed.name);
     }
 }
 
@@ -328,7 +331,10 @@ void tst_DensityX11::busAndDiscShowTheirCheckFigures() {
     for (int &count : counts)
         count *= blockArea;
     Histogram shown;
-    QTRY_COMPARE((shown = histogram(shoot(*form, placed.pictureBox()), placed, true)), counts);
+    if (!QTest::qWaitFor([&] {
+            return (shown = histogram(shoot(*form, placed.pictureBox()), placed, true)) == counts;
+        }))
+        QCOMPARE(shown, counts); // shows what differs
 }
 
 // For the record: what the screen shows in the Red phase at this density.
