@@ -2,6 +2,7 @@
 
 #include "pictures/ApplicationIcon.h"
 #include "platform/application/DescriptorReserve.h"
+#include "platform/application/QtTranslations.h"
 #include "platform/application/SessionEndWatcher.h"
 #include "platform/controls/TForm.h"
 
@@ -123,6 +124,7 @@ TApplication::TApplication(int argc, char **argv)
     Application = this;
     setHandlerErrorReporter([this](const std::exception &error) { showException(error); });
     setApplicationName(title_);
+    installTranslator(new QtTranslations(QLocale(), this));
     // From pixels compiled in: a PNG resource would load Qt's image plugins at every start.
     setWindowIcon(QIcon(QPixmap::fromImage(pictures::applicationIcon())));
     // Qt's styles keep drawn pieces of buttons and frames in the pixmap cache, whose upkeep wakes
