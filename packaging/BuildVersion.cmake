@@ -8,11 +8,16 @@
 find_package(Git QUIET)
 set(build_number "")
 if(GIT_FOUND)
-    execute_process(COMMAND ${GIT_EXECUTABLE} rev-list --count HEAD
+    # Only this tree's own history: an archive unpacked inside some other repository has none.
+    execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --show-toplevel
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-        OUTPUT_VARIABLE build_number OUTPUT_STRIP_TRAILING_WHITESPACE
+        OUTPUT_VARIABLE top_level OUTPUT_STRIP_TRAILING_WHITESPACE
         RESULT_VARIABLE git_result ERROR_QUIET)
-    if(git_result EQUAL 0)
+    file(REAL_PATH "${PROJECT_SOURCE_DIR}" source_dir)
+    if(git_result EQUAL 0 AND top_level STREQUAL source_dir)
+        execute_process(COMMAND ${GIT_EXECUTABLE} rev-list --count HEAD
+            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+            OUTPUT_VARIABLE build_number OUTPUT_STRIP_TRAILING_WHITESPACE)
         execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%h%n%cs%n%cD
             WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
             OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -27,8 +32,6 @@ if(GIT_FOUND)
         if(EXISTS ${git_dir}/logs/HEAD)
             set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${git_dir}/logs/HEAD)
         endif()
-    else()
-        set(build_number "")
     endif()
 endif()
 if(build_number STREQUAL "")
