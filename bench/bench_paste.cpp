@@ -18,7 +18,6 @@
 // caret holds the loop.
 #include "Unit1.h"
 #include "platform/application/TApplication.h"
-#include "platform/spinedit/EditField.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -197,12 +196,12 @@ int main(int argc, char **argv) {
                 "whole text laid out", "spin box, from elsewhere");
     std::printf("%10s%s%s%s%s\n", "characters", "   median ms      max ms",
                 "   median ms      max ms", "   median ms      max ms", "   median ms      max ms");
-    for (const int length : {32000, 100000, 1000000}) {
+    for (const int length : {1000, 32000, 100000, 1000000}) {
         const QString text = pastedText(length);
         QGuiApplication::clipboard()->setText(text);
         runUntil([&] { return QGuiApplication::clipboard()->text() == text; }, 5000);
         activate(Form1, Form1->SpinEdit1);
-        EditField *field = Form1->SpinEdit1->editor();
+        QLineEdit *field = Form1->SpinEdit1->editor();
         const Figures spin = measure(runs, [&] { return pasteMs(keyboard, Form1, field, length); });
         activate(&bare, &bare);
         const Figures floor =

@@ -174,6 +174,11 @@ class AccessibilityTest(unittest.TestCase):
         # Its arrow buttons and field are parts of it, not objects of their own.
         self.assertEqual(spin.childCount, 0)
         self.assertTrue(spin.getState().contains(pyatspi.STATE_FOCUSABLE))
+        self.assertTrue(spin.getState().contains(pyatspi.STATE_EDITABLE))
+        action = spin.queryAction()
+        bindings = {action.getName(i): action.getKeyBinding(i) for i in range(action.nActions)}
+        self.assertEqual(bindings["Increase"], "Up")
+        self.assertEqual(bindings["Decrease"], "Down")
         label = self.one(pyatspi.ROLE_LABEL, PERIOD_LABEL)
         labelled_by = [r for r in spin.getRelationSet()
                        if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
@@ -197,6 +202,18 @@ class AccessibilityTest(unittest.TestCase):
         subprocess.run(["xdotool", "key", "Up"], check=True)
         self.assertTrue(until(lambda: value.currentValue != 400))
         self.assertEqual(value.currentValue, 410)
+        self.assertEqual(text.getText(0, -1), "410")
+
+        # A typed digit replaces the selected text; what the bus hears of the field it hears
+        # from the spin button, the one object there is.
+        typed = self.events.during(0.5, lambda: subprocess.run(["xdotool", "key", "5"],
+                                                               check=True))
+        self.assertTrue(until(lambda: text.getText(0, -1) == "5"))
+        of_text = [(kind, source) for _, kind, source in typed
+                   if kind.startswith("object:text-")]
+        self.assertTrue(of_text)
+        self.assertEqual({source for _, source in of_text}, {PERIOD_LABEL.strip()}, of_text)
+        value.currentValue = 410
         self.assertEqual(text.getText(0, -1), "410")
 
         self.spin_action("Increase")

@@ -1,7 +1,6 @@
 #include "platform/controls/TImage.h"
 
-#include "platform/accessibility/TImageAccessible.h"
-
+#include <QAccessible>
 #include <QPainter>
 
 TImage::TImage(QWidget *parent)
@@ -37,7 +36,10 @@ void TImage::setVisible(bool visible) {
         clearMask();
     else
         setMask(QRegion(-1, -1, 1, 1));
-    TImageAccessible::visibilityChanged(this);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, visible ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TImage::updateOpacity() {
