@@ -1,6 +1,6 @@
-// Qt's own texts in the session's language, run in a Russian session: a line edit's context menu
-// reads as a stock one's does there, while the window keeps its captions and its left-to-right
-// layout, also in the right-to-left languages.
+// Qt's own texts in the session's language, run in a Russian session: the spin box field's context
+// menu reads as a stock line edit's does there, while the window keeps its captions and its
+// left-to-right layout, also in the right-to-left languages.
 #include "Unit1.h"
 #include "platform/application/QtTranslations.h"
 #include "platform/application/TApplication.h"
@@ -15,7 +15,7 @@ class tst_Translations : public QObject {
     Q_OBJECT
 
 private slots:
-    void lineEditMenuIsInTheSessionLanguage();
+    void fieldMenuIsInTheSessionLanguage();
     void windowIsAsStatedInEveryLanguage_data();
     void windowIsAsStatedInEveryLanguage();
 };
@@ -31,19 +31,20 @@ QStringList menuTexts(QMenu *menu) {
     return texts;
 }
 
-QString selectAllText() {
-    QLineEdit edit;
-    const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
-    return menuTexts(menu.get()).last();
+// The menu the spin box's field opens on a right click.
+QStringList fieldMenuTexts(TForm1 *form) {
+    const std::unique_ptr<QMenu> menu(form->SpinEdit1->editor()->createStandardContextMenu());
+    return menuTexts(menu.get());
 }
 
 } // namespace
 
-void tst_Translations::lineEditMenuIsInTheSessionLanguage() {
+void tst_Translations::fieldMenuIsInTheSessionLanguage() {
     QCOMPARE(QLocale().language(), QLocale::Russian);
-    QLineEdit edit;
-    const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
-    QCOMPARE(menuTexts(menu.get()),
+    TForm1 *form = nullptr;
+    Application->createForm(form);
+    const std::unique_ptr<TForm1> owner(form);
+    QCOMPARE(fieldMenuTexts(form),
              QStringList({"&Отменить действие", "&Повторить действие", "&Вырезать", "&Копировать",
                           "В&ставить", "Удалить", "Выделить всё"}));
 }
@@ -67,13 +68,12 @@ void tst_Translations::windowIsAsStatedInEveryLanguage() {
         translations = std::make_unique<QtTranslations>(QLocale(language));
         QVERIFY(QCoreApplication::installTranslator(translations.get()));
     }
-    // Qt's texts are that language's...
-    QCOMPARE(selectAllText(), selectAll);
-
-    // ...and the window is the one the layout states.
     TForm1 *form = nullptr;
     Application->createForm(form);
     const std::unique_ptr<TForm1> owner(form);
+    // Qt's texts are that language's...
+    QCOMPARE(fieldMenuTexts(form).last(), selectAll);
+    // ...and the window is the one the layout states.
     QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
     QCOMPARE(form->layoutDirection(), Qt::LeftToRight);
     QCOMPARE(form->SpinEdit1->layoutDirection(), Qt::LeftToRight);
