@@ -18,7 +18,14 @@ namespace bench {
 using Clock = std::chrono::steady_clock;
 
 // The processes started here, so that a failure or an interrupt leaves none of them behind.
-enum Helper { ServerProcess, WindowManagerProcess, MeasuredProcess, FloorProcess, HelperCount };
+enum Helper {
+    ServerProcess,
+    WindowManagerProcess,
+    MeasuredProcess,
+    FloorProcess,
+    ClipboardProcess,
+    HelperCount
+};
 extern volatile pid_t helpers[HelperCount];
 
 // Names the benchmark in its error messages and ends every helper on SIGINT, SIGTERM, SIGHUP.

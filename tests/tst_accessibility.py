@@ -136,12 +136,17 @@ class AccessibilityTest(unittest.TestCase):
         return found[0]
 
     def colours_showing(self):
-        """For each group, the colours of its members that are showing."""
-        result = {}
-        for name in GROUPS:
-            members = self.find(pyatspi.ROLE_IMAGE, name)
-            result[name] = [m.description for m in members if showing(m)]
-        return result
+        """For each group, the colours of its members that are showing, read until two readings
+        agree: members are read one by one, and a phase may end between two of them."""
+        reading = None
+        for _ in range(5):
+            previous, reading = reading, {}
+            for name in GROUPS:
+                members = self.find(pyatspi.ROLE_IMAGE, name)
+                reading[name] = [m.description for m in members if showing(m)]
+            if reading == previous:
+                break
+        return reading
 
     def press(self, name):
         button = self.one(pyatspi.ROLE_PUSH_BUTTON, name)
