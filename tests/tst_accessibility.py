@@ -6,6 +6,7 @@ registry, and a real X display are there. Drives the window with real keys (xdot
 accessible actions, and checks the tree and the events that reach the bus.
 """
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -15,7 +16,7 @@ import warnings
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+from gi.repository import Atspi, Gio, GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
 PROGRAM = sys.argv.pop(1)
@@ -261,6 +262,30 @@ class AccessibilityTest(unittest.TestCase):
             print(f"events for {label}:", file=sys.stderr)
             for _, kind, source in events:
                 print(f"    {kind} {source!r}", file=sys.stderr)
+
+    def test_9_found_again_after_the_registry_restarts(self):
+        # Last: the listeners of the tests above are registered with the registry that goes.
+        session = Gio.bus_get_sync(Gio.BusType.SESSION)
+        address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                    None, GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE,
+                                    -1).unpack()[0]
+        bus = Gio.DBusConnection.new_for_address_sync(
+            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+
+        def ask_bus(method, reply):
+            return bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                 "org.freedesktop.DBus", method,
+                                 GLib.Variant("(s)", ("org.a11y.atspi.Registry",)),
+                                 GLib.VariantType(reply), Gio.DBusCallFlags.NONE, -1).unpack()[0]
+
+        os.kill(ask_bus("GetConnectionUnixProcessID", "(u)"), signal.SIGKILL)
+        self.assertTrue(until(lambda: not ask_bus("NameHasOwner", "(b)")))
+
+        # A reader's next call starts the registry again, as the bus starts it on demand.
+        def programs():
+            return [a.name for a in pyatspi.Registry.getDesktop(0) if a is not None]
+        self.assertTrue(until(lambda: "handshake" in programs()), programs())
 
 
 if __name__ == "__main__":

@@ -1,7 +1,9 @@
 #include "ManualTimerSource.h"
 #include "platform/spinedit/TSpinEdit.h"
+#include "platform/timers/Events.h"
 
 #include <QClipboard>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -570,15 +572,31 @@ void tst_SpinEdit::failingHandlerEndsTheRepeat() {
     SpinEdit spin;
     setUp(spin);
     spin.show();
+    spin.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&spin));
     int calls = 0;
+    // As the form delivers its handlers: the error is reported where it arises.
     spin.setOnChange([&](QObject *) {
-        ++calls;
-        throw std::runtime_error("Not enough timers available");
+        deliverEvent([&] {
+            ++calls;
+            throw std::runtime_error("Not enough timers available");
+        });
     });
-
-    // The beat reports the error where it arises, and nothing unwinds into the timer's caller.
+    // The report is a modal box, which takes the activation from the spin box's window while
+    // it is open.
     QStringList reported;
-    setHandlerErrorReporter([&](const std::exception &error) { reported << error.what(); });
+    setHandlerErrorReporter([&](const std::exception &error) {
+        reported << error.what();
+        QDialog box;
+        box.setModal(true);
+        QTimer::singleShot(0, &box, [&] {
+            if (QTest::qWaitForWindowActive(&box))
+                box.accept();
+            else
+                box.reject();
+        });
+        QCOMPARE(box.exec(), int(QDialog::Accepted));
+    });
     const auto restore = qScopeGuard([] { setHandlerErrorReporter(nullptr); });
 
     QWidget *button = spin.upButton();
