@@ -46,6 +46,13 @@ QRgb drawnColour(const QImage &picture) {
     return most;
 }
 
+// What a screen reader would be told: every accessibility event, as its object and type.
+QList<std::pair<QObject *, QAccessible::Event>> told;
+
+void record(QAccessibleEvent *event) {
+    told.append({event->object(), event->type()});
+}
+
 } // namespace
 
 class tst_Accessible : public QObject {
@@ -61,6 +68,8 @@ private slots:
     void spinButtonStepsAsTheArrowButtons();
     void spinButtonTellsItsFieldsText();
     void statusSaysWhetherTheExchangeRunsAndItsPeriod();
+    void statusIsAnnouncedOncePerBurst_data();
+    void statusIsAnnouncedOncePerBurst();
 
 private:
     void settle();
@@ -235,12 +244,72 @@ void tst_Accessible::statusSaysWhetherTheExchangeRunsAndItsPeriod() {
     for (const auto &step : steps) {
         step.act();
         settle();
-        QVERIFY2(line->text(QAccessible::Name) == QString::fromUtf8(step.told), step.what);
+        QTRY_VERIFY2(line->text(QAccessible::Name) == QString::fromUtf8(step.told), step.what);
     }
 }
 
+// A burst of changes (typing a number, steps in a row) is announced once, with the last sentence;
+// a change that leaves the sentence as it was is not announced. Counted per kind of event, so
+// that however the status is announced, each kind comes once.
+void tst_Accessible::statusIsAnnouncedOncePerBurst_data() {
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QString>("keys"); // typed into the spin box; ^ is Up, < is Backspace
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<int>("announcements");
+    QTest::newRow("typing 100") << true << "<<<100"
+                                << "Обмен идёт, период 100 мс" << 1;
+    QTest::newRow("three steps up") << true << "^^^"
+                                    << "Обмен идёт, период 430 мс" << 1;
+    QTest::newRow("typing while idle") << false << "<<<100"
+                                       << "Обмен остановлен" << 0;
+}
+
+void tst_Accessible::statusIsAnnouncedOncePerBurst() {
+    QFETCH(bool, running);
+    QFETCH(QString, keys);
+    QFETCH(QString, sentence);
+    QFETCH(int, announcements);
+    if (!QAccessible::isActive())
+        QSKIP("announcements are made only while an accessibility bus listens");
+    QObject *status = form->findChild<QObject *>(QStringLiteral("status"));
+    QVERIFY(status);
+    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(record);
+    const auto restore = qScopeGuard([previous] { QAccessible::installUpdateHandler(previous); });
+    const auto announced = [&] {
+        QMap<QAccessible::Event, int> kinds;
+        for (const auto &[object, type] : std::as_const(told))
+            if (object == status)
+                ++kinds[type];
+        return kinds;
+    };
+    if (running) {
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QTRY_VERIFY(!announced().isEmpty());
+    }
+    told.clear();
+
+    TSpinEdit *spin = form->SpinEdit1;
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_End);
+    for (const QChar key : keys)
+        QTest::keyClick(spin, key == '^'   ? Qt::Key_Up
+                              : key == '<' ? Qt::Key_Backspace
+                                           : Qt::Key(key.unicode()));
+    QTRY_COMPARE(accessible(status)->text(QAccessible::Name), sentence);
+    if (announcements > 0)
+        QTRY_VERIFY(!announced().isEmpty());
+    // Long enough for a second announcement of the same burst to come.
+    QTest::qWait(500);
+    const QMap<QAccessible::Event, int> kinds = announced();
+    for (auto kind = kinds.begin(); kind != kinds.end(); ++kind)
+        QVERIFY2(kind.value() == announcements,
+                 qPrintable(QString("event %1 came %2 times").arg(kind.key()).arg(kind.value())));
+}
+
 int main(int argc, char *argv[]) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Headless unless run on a display with an accessibility bus.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
     tst_Accessible test;
     return QTest::qExec(&test, argc, argv);
