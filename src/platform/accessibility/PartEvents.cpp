@@ -7,11 +7,6 @@
 
 namespace {
 
-QAccessible::UpdateHandler &previousHandler() {
-    static QAccessible::UpdateHandler previous = nullptr;
-    return previous;
-}
-
 // The widget whose accessible object `object` is a part of, or none.
 QWidget *wholeOf(QObject *object) {
     auto *widget = qobject_cast<QWidget *>(object);
@@ -23,15 +18,11 @@ QWidget *wholeOf(QObject *object) {
 } // namespace
 
 void PartEvents::install() {
-    static const bool installed = [] {
-        previousHandler() = QAccessible::installUpdateHandler(handle);
-        return true;
-    }();
-    (void)installed;
+    UpdateLink<handle>::install();
 }
 
 void PartEvents::forward(QAccessibleEvent *event) {
-    passOn(previousHandler(), event);
+    UpdateLink<handle>::passOn(event);
 }
 
 void PartEvents::handle(QAccessibleEvent *event) {

@@ -9,19 +9,10 @@ namespace {
 // Four values a second at most while a step repeats.
 constexpr int valueEveryMs = 250;
 
-QAccessible::UpdateHandler &previousHandler() {
-    static QAccessible::UpdateHandler previous = nullptr;
-    return previous;
-}
-
 } // namespace
 
 void SpinEditNews::install() {
-    static const bool installed = [] {
-        previousHandler() = QAccessible::installUpdateHandler(handle);
-        return true;
-    }();
-    (void)installed;
+    UpdateLink<handle>::install();
 }
 
 SpinEditNews::SpinEditNews(QObject *application)
@@ -47,7 +38,7 @@ void SpinEditNews::handle(QAccessibleEvent *event) {
     if (iface && iface->role() == QAccessible::SpinBox && iface->textInterface() &&
         !instance()->passes(event, iface))
         return;
-    passOn(previousHandler(), event);
+    UpdateLink<handle>::passOn(event);
 }
 
 SpinEditNews::Seen SpinEditNews::read(QAccessibleInterface *spin) {
@@ -102,11 +93,11 @@ void SpinEditNews::settle() {
     if (steady && selectionPending_ &&
         (now.selectionStart != told_.selectionStart || now.selectionEnd != told_.selectionEnd)) {
         QAccessibleTextSelectionEvent event(spin_.data(), now.selectionStart, now.selectionEnd);
-        passOn(previousHandler(), &event);
+        UpdateLink<handle>::passOn(&event);
     }
     if (steady && caretPending_ && now.caret != told_.caret) {
         QAccessibleTextCursorEvent event(spin_.data(), now.caret);
-        passOn(previousHandler(), &event);
+        UpdateLink<handle>::passOn(&event);
     }
     told_ = now;
     caretPending_ = selectionPending_ = false;
@@ -126,6 +117,6 @@ void SpinEditNews::tellValue() {
     if (!iface || !iface->valueInterface())
         return;
     QAccessibleValueChangeEvent event(spin_.data(), iface->valueInterface()->currentValue());
-    passOn(previousHandler(), &event);
+    UpdateLink<handle>::passOn(&event);
     quiet_.start();
 }

@@ -13,19 +13,10 @@ namespace {
 // Four pictures change at each phase at most, so this keeps them to 16 events a second.
 constexpr int holdBackMs = 250;
 
-QAccessible::UpdateHandler &previousHandler() {
-    static QAccessible::UpdateHandler previous = nullptr;
-    return previous;
-}
-
 } // namespace
 
 void VisibilityNews::install() {
-    static const bool installed = [] {
-        previousHandler() = QAccessible::installUpdateHandler(handle);
-        return true;
-    }();
-    (void)installed;
+    UpdateLink<handle>::install();
 }
 
 VisibilityNews::VisibilityNews(QObject *application)
@@ -53,7 +44,7 @@ void VisibilityNews::handle(QAccessibleEvent *event) {
             return;
         }
     }
-    passOn(previousHandler(), event);
+    UpdateLink<handle>::passOn(event);
 }
 
 void VisibilityNews::hold(QObject *place, const QString &told) {
@@ -74,6 +65,6 @@ void VisibilityNews::report() {
         if (!iface || iface->text(QAccessible::Description) == entry.told)
             continue;
         QAccessibleEvent event(entry.place.data(), QAccessible::DescriptionChanged);
-        passOn(previousHandler(), &event);
+        UpdateLink<handle>::passOn(&event);
     }
 }
