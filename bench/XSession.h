@@ -18,7 +18,15 @@ namespace bench {
 using Clock = std::chrono::steady_clock;
 
 // The processes started here, so that a failure or an interrupt leaves none of them behind.
-enum Helper { ServerProcess, WindowManagerProcess, MeasuredProcess, FloorProcess, HelperCount };
+enum Helper {
+    ServerProcess,
+    WindowManagerProcess,
+    ListenerProcess,
+    MeasuredProcess,
+    FloorProcess,
+    QtFloorProcess,
+    HelperCount
+};
 extern volatile pid_t helpers[HelperCount];
 
 // Names the benchmark in its error messages and ends every helper on SIGINT, SIGTERM, SIGHUP.
@@ -26,9 +34,9 @@ void setUp(const char *benchmarkName);
 [[noreturn]] void fail(const std::string &message);
 void endHelpers();
 
-// Starts a private X server on a free display (1280 x 1024, 24 bits, black root) and returns the
-// display's name once it accepts clients.
-std::string startXServer();
+// Starts a private X server on a free display (1280 x 1024 times `scale`, 24 bits, black root)
+// and returns the display's name once it accepts clients.
+std::string startXServer(int scale = 1);
 // The environment the programs get: this one, with the display and platform pinned and whatever
 // a desktop session adds taken out, so that every program runs alike with Qt's own palette.
 std::vector<std::string> childEnvironment(const std::string &display);
