@@ -93,6 +93,9 @@ void tst_Image::repaintShowsTheTopmostVisiblePicture() {
     stack.bottom->setVisible(bottomVisible);
     stack.top->setVisible(topVisible);
     stack.bottomPaints.count = stack.topPaints.count = 0;
+    // Two turns of the loop, as the running program takes them: what the changes posted, then
+    // the repaint, which Qt posts at a lower priority.
+    QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 
     const QImage screen = stack.onScreen();

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 TImage::TImage(QWidget *parent)
     : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
@@ -28,16 +30,38 @@ void TImage::setVisible(bool visible) {
     if (visible == visible_)
         return;
     visible_ = visible;
+    // A hidden picture is neither painted nor clicked, and being neither opaque nor masked it
+    // covers nothing in Qt's reckoning of what overlaps what: what lies under it shows and takes
+    // the clicks. Turning updates back on repaints the box from the picture.
+    setAttribute(Qt::WA_TransparentForMouseEvents, !visible);
     updateOpacity();
-    // A hidden picture covers no pixel of its box: it is neither painted nor clicked, and what
-    // lies under it shows and takes the clicks, without the pointer checks that hiding a widget
-    // costs. Its mask is one pixel outside the box, since an empty mask means none. Setting and
-    // clearing the mask repaint the box from the parent or from the picture.
-    if (visible)
-        clearMask();
-    else
-        setMask(QRegion(-1, -1, 1, 1));
+    setUpdatesEnabled(visible);
+    if (!visible && !uncoverPending_ && !coveredByAnother()) {
+        uncoverPending_ = true;
+        // Runs after the handler and before the repaint, which Qt posts at a lower priority.
+        QMetaObject::invokeMethod(this, &TImage::repaintUnlessCovered, Qt::QueuedConnection);
+    }
     TImageAccessible::visibilityChanged(this);
+}
+
+bool TImage::coveredByAnother() const {
+    // Where another picture of the same box is shown, its own repaint covers the box.
+    const QWidget *parent = parentWidget();
+    if (!parent)
+        return false;
+    for (const QObject *sibling : parent->children()) {
+        const auto *image = qobject_cast<const TImage *>(sibling);
+        if (image && image != this && image->visible_ && image->geometry() == geometry() &&
+            image->testAttribute(Qt::WA_OpaquePaintEvent))
+            return true;
+    }
+    return false;
+}
+
+void TImage::repaintUnlessCovered() {
+    uncoverPending_ = false;
+    if (!visible_ && parentWidget() && !coveredByAnother())
+        parentWidget()->update(geometry());
 }
 
 void TImage::updateOpacity() {
@@ -47,14 +71,20 @@ void TImage::updateOpacity() {
 }
 
 void TImage::paintEvent(QPaintEvent *) {
+    if (!visible_)
+        return;
     QPainter painter(this);
     if (testAttribute(Qt::WA_OpaquePaintEvent)) {
         const QWidget *parent = parentWidget();
         const QColor background =
             parent ? parent->palette().color(parent->backgroundRole()) : palette().window().color();
-        const QRegion uncovered = QRegion(rect()) - QRect(QPoint(0, 0), picture_.size());
-        for (const QRect &part : uncovered)
-            painter.fillRect(part, background);
+        // What the picture leaves of the box: a strip on the right, and one below the picture.
+        const int pictureWidth = std::min(picture_.width(), width());
+        const int pictureHeight = std::min(picture_.height(), height());
+        if (pictureWidth < width())
+            painter.fillRect(pictureWidth, 0, width() - pictureWidth, height(), background);
+        if (pictureHeight < height())
+            painter.fillRect(0, pictureHeight, pictureWidth, height() - pictureHeight, background);
     }
     // Scaled displays must get solid blocks of each pixel's colour, never blended edges.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);

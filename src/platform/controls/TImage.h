@@ -29,7 +29,11 @@ protected:
 
 private:
     void updateOpacity();
+    bool coveredByAnother() const;
+    // Repaints the box from the parent when no other shown picture of the same box covers it.
+    void repaintUnlessCovered();
 
     QImage picture_;
     bool visible_ = true;
+    bool uncoverPending_ = false;
 };
