@@ -491,7 +491,7 @@ bool summarise(const Options &options, const Results &results) {
                 events.push_back(result.eventsPerS);
                 threads += result.program.threadsStarted;
             }
-            const bool timely = median(drift) <= 0.10 && median(p99) <= 1.0;
+            const bool timely = std::abs(median(drift)) <= 0.10 && median(p99) <= 1.0;
             const bool everyPeriod = period == 400 || period == 10;
             bool aim = true;
             std::string stated;
@@ -500,7 +500,7 @@ bool summarise(const Options &options, const Results &results) {
                       (toPlain.empty() || median(toPlain) <= 1.3) && (!everyPeriod || timely);
                 stated = "1 wake-up, no thread, <=1.3x 100%";
             } else if (setting.accessibility) {
-                aim = median(drift) <= 0.10 &&
+                aim = std::abs(median(drift)) <= 0.10 &&
                       (!everyPeriod ||
                        (median(wakeUps) <= 1.1 && (toPlain.empty() || median(toPlain) <= 1.2)));
                 stated = "<=1.1 wake-ups, <=1.2x 100% CPU";
