@@ -3,6 +3,7 @@
 #include "platform/accessibility/TImageAccessible.h"
 
 #include <QPainter>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -13,7 +14,7 @@ TImage::TImage(QWidget *parent)
     // calls setVisible() on it, which would otherwise overwrite the picture's own visibility.
     if (parent)
         QWidget::setVisible(true);
-    updateOpacity();
+    restack();
 }
 
 void TImage::setPicture(const QImage &picture) {
@@ -22,65 +23,84 @@ void TImage::setPicture(const QImage &picture) {
     // thread needs a descriptor that a process at its limit cannot have (Qt then aborts).
     picture_ = picture.convertToFormat(
         picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    updateOpacity();
-    update();
+    restack();
 }
 
 void TImage::setVisible(bool visible) {
     if (visible == visible_)
         return;
     visible_ = visible;
-    // A hidden picture is neither painted nor clicked, and being neither opaque nor masked it
-    // covers nothing in Qt's reckoning of what overlaps what: what lies under it shows and takes
-    // the clicks. Turning updates back on repaints the box from the picture.
+    // A hidden picture takes no clicks: what lies under it takes them.
     setAttribute(Qt::WA_TransparentForMouseEvents, !visible);
-    updateOpacity();
-    setUpdatesEnabled(visible);
-    if (!visible && !uncoverPending_ && !coveredByAnother()) {
-        uncoverPending_ = true;
-        // Runs after the handler and before the repaint, which Qt posts at a lower priority.
-        QMetaObject::invokeMethod(this, &TImage::repaintUnlessCovered, Qt::QueuedConnection);
-    }
+    restack();
     TImageAccessible::visibilityChanged(this);
 }
 
-bool TImage::coveredByAnother() const {
-    // Where another picture of the same box is shown, its own repaint covers the box.
-    const QWidget *parent = parentWidget();
-    if (!parent)
-        return false;
-    for (const QObject *sibling : parent->children()) {
-        const auto *image = qobject_cast<const TImage *>(sibling);
-        if (image && image != this && image->visible_ && image->geometry() == geometry() &&
-            image->testAttribute(Qt::WA_OpaquePaintEvent))
-            return true;
+bool TImage::isStackedWith(const QWidget *sibling) const {
+    return sibling->geometry() == geometry() && qobject_cast<const TImage *>(sibling);
+}
+
+void TImage::restack() {
+    TImage *top = this;
+    bool opaque = isOpaque();
+    if (const QWidget *parent = parentWidget()) {
+        top = nullptr;
+        for (QObject *child : parent->children()) {
+            if (!child->isWidgetType() || !isStackedWith(static_cast<QWidget *>(child)))
+                continue;
+            // Only the topmost picture paints; the ones under it are never drawn on their own, so
+            // they must not hide what lies under them from Qt.
+            if (top && top->testAttribute(Qt::WA_OpaquePaintEvent))
+                top->setAttribute(Qt::WA_OpaquePaintEvent, false);
+            top = static_cast<TImage *>(child);
+            opaque = opaque || top->isOpaque();
+        }
     }
-    return false;
+    // An opaque top paints every pixel of the box, so the repaint starts there rather than at the
+    // window: nothing under it is drawn first.
+    if (top->testAttribute(Qt::WA_OpaquePaintEvent) != opaque)
+        top->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    top->update();
 }
 
-void TImage::repaintUnlessCovered() {
-    uncoverPending_ = false;
-    if (!visible_ && parentWidget() && !coveredByAnother())
-        parentWidget()->update(geometry());
+void TImage::moveEvent(QMoveEvent *) {
+    restack();
 }
 
-void TImage::updateOpacity() {
-    // A shown picture without transparency paints every pixel of its box, so its repaint starts
-    // here rather than at the window: nothing under it is drawn first.
-    setAttribute(Qt::WA_OpaquePaintEvent, visible_ && !picture_.hasAlphaChannel());
+void TImage::resizeEvent(QResizeEvent *) {
+    restack();
 }
 
 void TImage::paintEvent(QPaintEvent *) {
-    if (!visible_)
+    // The shown pictures of the stack, bottom first, from the topmost opaque one up: nothing
+    // under that one shows.
+    QVarLengthArray<const TImage *, 4> shown;
+    const TImage *top = this;
+    const QWidget *parent = parentWidget();
+    if (parent) {
+        for (const QObject *child : parent->children()) {
+            if (!child->isWidgetType() || !isStackedWith(static_cast<const QWidget *>(child)))
+                continue;
+            top = static_cast<const TImage *>(child);
+            if (top->isOpaque())
+                shown.clear();
+            if (top->visible_)
+                shown.append(top);
+        }
+    } else if (visible_) {
+        shown.append(this);
+    }
+    // The topmost picture paints for the stack.
+    if (top != this || shown.isEmpty())
         return;
     QPainter painter(this);
-    if (testAttribute(Qt::WA_OpaquePaintEvent)) {
-        const QWidget *parent = parentWidget();
+    const TImage *bottom = shown.first();
+    if (bottom->isOpaque()) {
         const QColor background =
             parent ? parent->palette().color(parent->backgroundRole()) : palette().window().color();
         // What the picture leaves of the box: a strip on the right, and one below the picture.
-        const int pictureWidth = std::min(picture_.width(), width());
-        const int pictureHeight = std::min(picture_.height(), height());
+        const int pictureWidth = std::min(bottom->picture_.width(), width());
+        const int pictureHeight = std::min(bottom->picture_.height(), height());
         if (pictureWidth < width())
             painter.fillRect(pictureWidth, 0, width() - pictureWidth, height(), background);
         if (pictureHeight < height())
@@ -88,5 +108,6 @@ void TImage::paintEvent(QPaintEvent *) {
     }
     // Scaled displays must get solid blocks of each pixel's colour, never blended edges.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QPoint(0, 0), picture_);
+    for (const TImage *image : shown)
+        painter.drawImage(QPoint(0, 0), image->picture_);
 }
