@@ -23,6 +23,7 @@ void TImage::setPicture(const QImage &picture) {
     // thread needs a descriptor that a process at its limit cannot have (Qt then aborts).
     picture_ = picture.convertToFormat(
         picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    scaledPicture_ = QImage();
     restack();
 }
 
@@ -108,6 +109,22 @@ void TImage::paintEvent(QPaintEvent *) {
     }
     // Scaled displays must get solid blocks of each pixel's colour, never blended edges.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const qreal ratio = devicePixelRatioF();
     for (const TImage *image : shown)
-        painter.drawImage(QPoint(0, 0), image->picture_);
+        painter.drawImage(QPoint(0, 0), image->pictureFor(ratio));
+}
+
+const QImage &TImage::pictureFor(qreal ratio) const {
+    // At a whole-number scale each pixel becomes a square block; made once, so that a repaint
+    // copies the blocks rather than working them out pixel by pixel. Other scales are left to
+    // the painter, which places the blocks' edges as a scaled display needs.
+    const int blocks = qRound(ratio);
+    if (blocks <= 1 || !qFuzzyCompare(ratio, qreal(blocks)))
+        return picture_;
+    if (scaledPicture_.isNull() || scaledPicture_.devicePixelRatio() != blocks) {
+        scaledPicture_ = picture_.scaled(picture_.size() * blocks, Qt::IgnoreAspectRatio,
+                                         Qt::FastTransformation);
+        scaledPicture_.setDevicePixelRatio(blocks);
+    }
+    return scaledPicture_;
 }

@@ -40,7 +40,10 @@ private:
     // Marks the stack's box for repainting by its topmost picture, which is opaque while a
     // shown picture of the stack is.
     void restack();
+    // The picture as a display of that many device pixels to a pixel shows it.
+    const QImage &pictureFor(qreal ratio) const;
 
     QImage picture_;
+    mutable QImage scaledPicture_;
     bool visible_ = true;
 };
