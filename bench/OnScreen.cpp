@@ -40,12 +40,14 @@ struct Setting {
     std::string name;
     int scale = 1;
     bool accessibility = false;
+    std::string program; // the build measured; set once the options are read
 };
 
-const std::vector<Setting> allSettings{{"100%", 1, false}, {"200%", 2, false}, {"reader", 1, true}};
+const std::vector<Setting> allSettings{
+    {"100%", 1, false, {}}, {"200%", 2, false, {}}, {"reader", 1, true, {}}};
 
 struct Options {
-    std::string program = HANDSHAKE_PROGRAM;
+    std::vector<std::string> programs;
     std::string floor = FLOOR_PROGRAM;
     std::string qtFloor = QT_FLOOR_PROGRAM;
     std::string listener = LISTENER_PROGRAM;
@@ -89,11 +91,12 @@ double ms(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-// What the kernel counts for each thread of a process: the time it ran, and how often it was
-// switched out, whether by waiting (a wake-up follows each) or by being preempted.
+// What the kernel counts for each thread of a process: the time it ran, and how often it went
+// to sleep waiting (a wake-up follows each). Being preempted by another process on a busy machine
+// is not the program's doing and is not counted.
 struct ThreadCounters {
     long long cpuNs = 0;
-    long long switches = 0;
+    long long sleeps = 0;
 };
 using ProcessCounters = std::map<std::string, ThreadCounters>; // by thread id
 
@@ -112,8 +115,8 @@ ProcessCounters countersOf(pid_t pid) {
         std::ifstream status(base + "/status");
         std::string line;
         while (std::getline(status, line))
-            if (line.find("ctxt_switches:") != std::string::npos)
-                thread.switches += std::atoll(line.c_str() + line.find(':') + 1);
+            if (line.starts_with("voluntary_ctxt_switches:"))
+                thread.sleeps += std::atoll(line.c_str() + line.find(':') + 1);
     }
     closedir(tasks);
     return counters;
@@ -134,7 +137,7 @@ Activity activityBetween(const ProcessCounters &before, const ProcessCounters &a
         const ThreadCounters then = earlier == before.end() ? ThreadCounters{} : earlier->second;
         activity.threadsStarted += earlier == before.end();
         activity.cpuMs += double(now.cpuNs - then.cpuNs) / 1e6;
-        activity.wakeUps += now.switches - then.switches;
+        activity.wakeUps += now.sleeps - then.sleeps;
     }
     for (const auto &[thread, then] : before)
         if (!after.contains(thread)) {
@@ -193,7 +196,7 @@ Options parse(int argc, char *argv[]) {
         const std::string argument = argv[i];
         const bool hasValue = i + 1 < argc;
         if (argument == "--program" && hasValue)
-            options.program = argv[++i];
+            options.programs.push_back(argv[++i]);
         else if (argument == "--floor" && hasValue)
             options.floor = argv[++i];
         else if (argument == "--qt-floor" && hasValue)
@@ -217,7 +220,8 @@ Options parse(int argc, char *argv[]) {
                 stderr,
                 "usage: bench_exchange --on-screen [--seconds S] [--idle S] [--rounds N] [--wm]\n"
                 "                      [--periods MS,MS...] [--settings LIST | --all]\n"
-                "                      [--program PATH] [--floor PATH] [--qt-floor PATH]\n"
+                "                      [--program PATH]... [--floor PATH] [--qt-floor PATH]\n"
+                "  --program PATH  a build to measure; several run in turn in every round\n"
                 "  --seconds S     time sampled at each period (default 20)\n"
                 "  --idle S        time the idle program is watched, in the first round (default "
                 "60)\n"
@@ -231,6 +235,20 @@ Options parse(int argc, char *argv[]) {
     }
     if (options.settings.empty())
         options.settings = {allSettings.front()};
+    if (options.programs.empty())
+        options.programs.push_back(HANDSHAKE_PROGRAM);
+    // Several builds run in turn in every setting of every round, named A, B, ... in the tables.
+    std::vector<Setting> runs;
+    for (size_t p = 0; p < options.programs.size(); ++p)
+        for (Setting setting : options.settings) {
+            if (options.programs.size() > 1) {
+                std::printf("%c: %s\n", char('A' + p), options.programs[p].c_str());
+                setting.name = std::string(1, char('A' + p)) + " " + setting.name;
+            }
+            setting.program = options.programs[p];
+            runs.push_back(setting);
+        }
+    options.settings = runs;
     return options;
 }
 
@@ -345,7 +363,7 @@ bool measureSetting(const Options &options, const std::vector<std::string> &envi
         environmentFor(environment, setting, sessionBus);
     const int scale = setting.scale;
 
-    const pid_t programPid = spawn({options.program}, &settingEnvironment, false);
+    const pid_t programPid = spawn({setting.program}, &settingEnvironment, false);
     helpers[MeasuredProcess] = programPid;
     const auto window = watcher.waitForWindow(programPid, Clock::now() + 20s);
     std::vector<unsigned long> seen;
@@ -460,11 +478,6 @@ double median(std::vector<double> values) {
 
 // Medians over the rounds, each ratio taken within its round; the aims of each setting.
 bool summarise(const Options &options, const Results &results) {
-    const auto plain =
-        std::find_if(options.settings.begin(), options.settings.end(), [](const Setting &setting) {
-            return setting.scale == 1 && !setting.accessibility;
-        });
-    const size_t plainIndex = size_t(plain - options.settings.begin());
     std::printf("\nMedians over %d round(s); CPU in us per phase, ratios within each round\n",
                 options.rounds);
     std::printf("%-7s %6s | %9s %6s %6s %8s %8s %6s %4s | %8s %8s | %s\n", "setting", "period",
@@ -473,6 +486,12 @@ bool summarise(const Options &options, const Results &results) {
     bool met = true;
     for (size_t s = 0; s < options.settings.size(); ++s) {
         const Setting &setting = options.settings[s];
+        // The same build at 100 % without a reader, if it ran.
+        const auto plain = std::find_if(
+            options.settings.begin(), options.settings.end(), [&](const Setting &other) {
+                return other.program == setting.program && other.scale == 1 && !other.accessibility;
+            });
+        const size_t plainIndex = size_t(plain - options.settings.begin());
         for (size_t p = 0; p < options.periods.size(); ++p) {
             const int period = options.periods[p];
             std::vector<double> drift, p99, cpu, toQtFloor, toPlain, wakeUps, qtDrift, events;
