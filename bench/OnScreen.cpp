@@ -335,19 +335,20 @@ struct Result {
 using Results = std::vector<std::vector<std::vector<Result>>>;
 
 void printHeading() {
-    std::printf("%-7s %5s %6s | %22s %6s %6s %5s %3s | %15s %6s | %15s %6s %5s | %s\n", "setting",
-                "round", "period", "program: phases drift", "p99", "CPU", "wake", "thr",
-                "X floor: drift", "CPU", "Qt floor: drift", "CPU", "wake", "events/s");
+    std::printf("%-8s %5s %6s | %22s %6s %6s %5s %3s | %15s %6s %6s %5s | %15s %6s %6s %5s | %s\n",
+                "setting", "round", "period", "program: phases drift", "p99", "CPU", "wake", "thr",
+                "X floor: drift", "p99", "CPU", "wake", "Qt floor: drift", "p99", "CPU", "wake",
+                "events/s");
 }
 
 void printResult(const Setting &setting, int round, int period, const Result &result) {
     const auto &[ours, floor, qtFloor, eventsPerS] = result;
-    std::printf(
-        "%-7s %5d %6d | %15zu %+6.3f %6.3f %6.0f %5.2f %3zu | %+15.3f %6.0f | %+15.3f %6.0f "
-        "%5.2f | %.1f\n",
-        setting.name.c_str(), round + 1, period, ours.phases, ours.driftMs, ours.p99ErrorMs,
-        ours.cpuMs * 1000, ours.wakeUps, ours.threadsStarted, floor.driftMs, floor.cpuMs * 1000,
-        qtFloor.driftMs, qtFloor.cpuMs * 1000, qtFloor.wakeUps, eventsPerS);
+    std::printf("%-8s %5d %6d | %15zu %+6.3f %6.3f %6.0f %5.2f %3zu | %+15.3f %6.3f %6.0f %5.2f | "
+                "%+15.3f %6.3f %6.0f %5.2f | %.1f\n",
+                setting.name.c_str(), round + 1, period, ours.phases, ours.driftMs, ours.p99ErrorMs,
+                ours.cpuMs * 1000, ours.wakeUps, ours.threadsStarted, floor.driftMs,
+                floor.p99ErrorMs, floor.cpuMs * 1000, floor.wakeUps, qtFloor.driftMs,
+                qtFloor.p99ErrorMs, qtFloor.cpuMs * 1000, qtFloor.wakeUps, eventsPerS);
     std::fflush(stdout);
 }
 
