@@ -25,6 +25,7 @@ enum Helper {
     MeasuredProcess,
     FloorProcess,
     QtFloorProcess,
+    ClipboardProcess,
     HelperCount
 };
 extern volatile pid_t helpers[HelperCount];

@@ -1,179 +1,219 @@
-// Paste benchmark: how long a long paste into the spin box holds up the event loop, in the real
-// main window on the display it is given (run it under Xvfb or on a desktop), beside a bare
-// QLineEdit as the floor that Qt's own line editing sets.
+// Paste benchmark: how long the window takes to answer a long paste into the spin box, watched
+// from outside: the real program in a private Xvfb with openbox, beside a bare QLineEdit as the
+// floor that Qt's own line editing sets. A third program holds the text on the clipboard, as when
+// a user copies it elsewhere.
 //
-// Each run starts from the field showing "400", all selected, with the text on the clipboard;
-// then Ctrl+V is typed through the X server's XTest extension, as a keyboard types it, and a
-// 1 ms beat on the loop shows the longest the loop was held from then until the text is in the
-// field and drawn. Texts are zeros ending in "50"; median and worst of the runs are printed.
-// Usage: bench_paste [runs]
-//
-// The last column is one layout of the whole text as a single line in the field's font, with no
-// widget: what a field pays after every change if it lays out its whole text.
-//
-// The last column pastes the same text from another program, which holds it on the clipboard:
-// the text then comes through the X server, in Qt's clipboard code, before the field sees it.
-//
-// After that, with the text in the focused field, the same beat shows how long each blink of the
-// caret holds the loop.
-#include "Unit1.h"
-#include "platform/application/TApplication.h"
-#include "platform/spinedit/EditField.h"
-
+// Each run starts the program afresh (for the spin box, with the exchange running), clicks into
+// the field, selects all with Ctrl+A and types Ctrl+V through the X server's XTest extension.
+// The time is from Ctrl+V until a row of the field, read from the screen, has changed and shows
+// no selection any more: the text is in and drawn. Texts are zeros ending in "50", so only the
+// whole text reads as 50: half a second after the paste the disc's colour changes about ten
+// times in the next half second when it was read whole, and not at all when it was cut.
+// Usage: bench_paste [runs] [--program PATH], PATH another build of the program.
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLineEdit>
-#include <QProcess>
-#include <QTextLayout>
-#include <QTimer>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <string>
+#include <thread>
 #include <vector>
 
-// Last: Xlib's macros (KeyPress, None...) would clash with Qt's names.
+// Last: Xlib's macros (Bool, Status...) would clash with Qt's names.
 #include "XSession.h"
 #include <X11/keysym.h>
 
 namespace {
 
-// The longest wait between two beats of a 1 ms timer, from start() on.
-class LoopWatch {
-public:
-    LoopWatch() {
-        beat_.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&beat_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            longest_ = std::max(longest_, (now - last_) / 1e6);
-            last_ = now;
-        });
-    }
-    void start() {
-        clock_.start();
-        last_ = 0;
-        longest_ = 0;
-        beat_.start(1);
-    }
-    double longestMs() const { return longest_; }
+using namespace std::chrono_literals;
+using bench::Clock;
 
-private:
-    QTimer beat_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    double longest_ = 0;
+constexpr unsigned long white = 0xffffff, green = 0x008000, red = 0xff0000;
+
+// A row across the text of a field, in its window, and where to click into that text.
+struct Field {
+    int left, right, y;
+    int clickX;
 };
-
-// Runs the event loop until `done` holds, at most `ms` milliseconds; false if it never did.
-template <typename Done> bool runUntil(Done done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-// Makes `window` the active window with `focus` focused, as the window manager sees it too.
-void activate(QWidget *window, QWidget *focus) {
-    window->activateWindow();
-    window->raise();
-    runUntil([&] { return window->isActiveWindow(); }, 5000);
-    focus->setFocus(Qt::OtherFocusReason);
-    QCoreApplication::processEvents();
-}
+// The spin box's field in the main window's client area, and the disc and Start button there.
+constexpr Field spinField{612, 647, 16 + 8 + 11, 16 + 592 + 12};
+constexpr int discX = 568 + 40 + 32, discY = 72 + 88 + 29;
+constexpr int startX = 568 + 24 + 20, buttonY = 72 + 200 + 20;
+// The floor: a line edit alone in its window, as large as the spin box.
+constexpr int floorWidth = 57, floorHeight = 22;
+constexpr Field floorField{4, floorWidth - 4, floorHeight / 2, 20};
 
 QString pastedText(int length) {
     return QString(length - 2, u'0') + QStringLiteral("50");
 }
 
-// Another program holding the text on the clipboard: this one started again to do only that, so
-// that each paste fetches the text through the X server as a paste from elsewhere does.
-class ClipboardHolder {
-public:
-    ClipboardHolder(const QString &self, int length) {
-        holder_.start(self, {QStringLiteral("--hold-clipboard"), QString::number(length)});
-        holder_.waitForReadyRead(10000);
-        runUntil([] { return !QGuiApplication::clipboard()->ownsClipboard(); }, 5000);
-    }
-    ~ClipboardHolder() {
-        holder_.terminate();
-        holder_.waitForFinished(5000);
-    }
-
-private:
-    QProcess holder_;
-};
-
 int holdClipboard(int argc, char **argv, int length) {
     QGuiApplication application(argc, argv);
     QGuiApplication::clipboard()->setText(pastedText(length));
-    std::printf("holding\n");
-    std::fflush(stdout);
     return application.exec();
 }
 
-// Types Ctrl+V into `window`, whose focused control shows `editor`'s text, with `length`
-// characters on the clipboard; returns the longest the loop waited until the text was in and
-// drawn.
-template <typename Editor>
-double pasteMs(bench::Watcher &keyboard, QWidget *window, Editor *editor, int length) {
-    editor->setText(QStringLiteral("400"));
-    editor->selectAll();
-    window->repaint();
-    QCoreApplication::processEvents();
-    LoopWatch watch;
-    watch.start();
-    keyboard.pressKeys({XK_v}, XK_Control_L);
-    if (!runUntil([&] { return editor->text().size() == length; }, 10000)) {
-        std::fprintf(stderr, "the paste of %d characters did not arrive whole: %lld\n", length,
-                     static_cast<long long>(editor->text().size()));
-        return NAN;
+int showFloor(int argc, char **argv) {
+    QApplication application(argc, argv);
+    QLineEdit field;
+    field.setMaxLength(std::numeric_limits<int>::max());
+    field.setText(QStringLiteral("400"));
+    field.resize(floorWidth, floorHeight);
+    field.show();
+    return application.exec();
+}
+
+// The row's pixels, or none while the window cannot be read.
+std::vector<unsigned long> rowOf(Display *display, Window window, const Field &field) {
+    std::vector<unsigned long> row;
+    for (int x = field.left; x <= field.right; ++x) {
+        const auto pixel = bench::pixelAt(display, window, x, field.y);
+        if (!pixel)
+            return {};
+        row.push_back(*pixel);
     }
-    // Past the repaint that the change asked for.
-    QEventLoop settle;
-    QTimer::singleShot(30, &settle, &QEventLoop::quit);
-    settle.exec();
-    return watch.longestMs();
+    return row;
 }
 
-double layoutMs(const QString &text, const QFont &font) {
-    QElapsedTimer clock;
-    clock.start();
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    return clock.nsecsElapsed() / 1e6;
+// The selection's colour in a row that shows a selected text: its commonest colour but white.
+std::optional<unsigned long> highlightIn(const std::vector<unsigned long> &row) {
+    std::map<unsigned long, int> counts;
+    for (const unsigned long pixel : row)
+        if (pixel != white)
+            ++counts[pixel];
+    const auto commonest = std::max_element(counts.begin(), counts.end(),
+                                            [](auto a, auto b) { return a.second < b.second; });
+    if (commonest == counts.end() || commonest->second < 3)
+        return std::nullopt;
+    return commonest->first;
 }
 
-// Runs the event loop for `ms` milliseconds; returns the longest a 1 ms beat waited.
-double longestWaitMs(int ms) {
-    LoopWatch watch;
-    watch.start();
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-    return watch.longestMs();
-}
-
-struct Figures {
-    double median = 0, max = 0;
+struct Run {
+    double answerMs = -1; // negative: the field never answered
+    int discChanges = -1; // in half a second, from half a second after the paste
 };
 
-template <typename Run> Figures measure(int runs, Run run) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-        times.push_back(run());
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.back()};
+Run pasteOnce(bench::Watcher &watcher, const std::vector<std::string> &environment,
+              const std::string &program, bool spinBox) {
+    const std::vector<std::string> arguments =
+        spinBox ? std::vector<std::string>{program} : std::vector<std::string>{program, "--floor"};
+    const pid_t pid = bench::spawn(arguments, &environment, true);
+    bench::helpers[bench::MeasuredProcess] = pid;
+    const auto window = watcher.waitForWindow(pid, Clock::now() + 20s);
+    if (!window)
+        bench::fail("no window from " + program);
+    const Field &field = spinBox ? spinField : floorField;
+    Run run;
+    std::vector<unsigned long> seen;
+    if (spinBox &&
+        !watcher.waitForColours(pid, *window, {{discX, discY, 0x000000}}, Clock::now() + 20s, seen))
+        bench::fail("the program showed no idle window");
+    std::this_thread::sleep_for(300ms);
+    // A moment between the steps, as a hand takes: under a window manager the click that
+    // activates the window is answered before the keys can reach the field.
+    if (spinBox) {
+        watcher.clickAt(*window, startX, buttonY);
+        std::this_thread::sleep_for(150ms);
+    }
+    watcher.clickAt(*window, field.clickX, field.y);
+    std::this_thread::sleep_for(150ms);
+    watcher.pressKeys({XK_a}, XK_Control_L);
+    std::this_thread::sleep_for(150ms);
+    const std::vector<unsigned long> selected = rowOf(watcher.display(), *window, field);
+    const auto highlight = highlightIn(selected);
+    if (!highlight) {
+        std::fprintf(stderr, "the field showed no selection before the paste\n");
+        bench::stop(bench::MeasuredProcess);
+        return run;
+    }
+
+    const auto pasted = Clock::now();
+    watcher.pressKeys({XK_v}, XK_Control_L);
+    while (Clock::now() < pasted + 10s) {
+        const std::vector<unsigned long> row = rowOf(watcher.display(), *window, field);
+        if (!row.empty() && row != selected &&
+            std::find(row.begin(), row.end(), *highlight) == row.end()) {
+            run.answerMs = std::chrono::duration<double, std::milli>(Clock::now() - pasted).count();
+            break;
+        }
+        std::this_thread::sleep_for(200us);
+    }
+
+    if (spinBox && run.answerMs >= 0) {
+        std::this_thread::sleep_for(pasted + 500ms - Clock::now());
+        unsigned long shown = 0;
+        run.discChanges = 0;
+        for (const auto end = Clock::now() + 500ms; Clock::now() < end;) {
+            const auto pixel = bench::pixelAt(watcher.display(), *window, discX, discY);
+            if (pixel && (*pixel == green || *pixel == red) && *pixel != shown) {
+                run.discChanges += shown != 0 ? 1 : 0;
+                shown = *pixel;
+            }
+            std::this_thread::sleep_for(500us);
+        }
+    }
+    bench::stop(bench::MeasuredProcess);
+    return run;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values[values.size() / 2];
+}
+
+void measure(const std::string &display, const std::string &program, const std::string &self,
+             int runs) {
+    const std::vector<std::string> environment = bench::childEnvironment(display);
+    bench::Watcher watcher(display);
+    watcher.startWindowManager(environment);
+    const Atom clipboard = XInternAtom(watcher.display(), "CLIPBOARD", False);
+
+    std::printf("Paste into the field, Xvfb with openbox, %d runs; ms from Ctrl+V until the "
+                "field shows the text\n",
+                runs);
+    std::printf("%10s  %22s  %22s  %s\n", "", "spin box in the window", "bare QLineEdit",
+                "disc changes in 0.5 s");
+    std::printf("%10s  %22s  %22s  %s\n", "characters", "median ms      max ms",
+                "median ms      max ms", "(about 10 at 50 ms)");
+    for (const int length : {1000, 32000, 100000, 1000000}) {
+        bench::helpers[bench::ClipboardProcess] =
+            bench::spawn({self, "--hold-clipboard", std::to_string(length)}, &environment, true);
+        const auto deadline = Clock::now() + 10s;
+        while (XGetSelectionOwner(watcher.display(), clipboard) == None) {
+            if (Clock::now() > deadline)
+                bench::fail("nothing came to hold the clipboard");
+            std::this_thread::sleep_for(10ms);
+        }
+        std::vector<double> spin, floor;
+        std::vector<int> changes;
+        for (int i = 0; i < runs; ++i) {
+            const Run inSpin = pasteOnce(watcher, environment, program, true);
+            const Run inFloor = pasteOnce(watcher, environment, self, false);
+            if (inSpin.answerMs >= 0)
+                spin.push_back(inSpin.answerMs);
+            if (inFloor.answerMs >= 0)
+                floor.push_back(inFloor.answerMs);
+            changes.push_back(inSpin.discChanges);
+        }
+        std::sort(changes.begin(), changes.end());
+        const auto worst = [](const std::vector<double> &values) {
+            return values.empty() ? -1 : *std::max_element(values.begin(), values.end());
+        };
+        std::printf("%10d  %10.1f %11.1f  %10.1f %11.1f  %d to %d%s\n", length, median(spin),
+                    worst(spin), median(floor), worst(floor), changes.front(), changes.back(),
+                    int(spin.size()) < runs || int(floor.size()) < runs ? "  (some runs failed)"
+                                                                        : "");
+        std::fflush(stdout);
+        bench::stop(bench::ClipboardProcess);
+        const auto released = Clock::now() + 5s;
+        while (XGetSelectionOwner(watcher.display(), clipboard) != None && Clock::now() < released)
+            std::this_thread::sleep_for(10ms);
+    }
 }
 
 } // namespace
@@ -181,53 +221,21 @@ template <typename Run> Figures measure(int runs, Run run) {
 int main(int argc, char **argv) {
     if (argc > 2 && std::strcmp(argv[1], "--hold-clipboard") == 0)
         return holdClipboard(argc, argv, std::atoi(argv[2]));
-    TApplication application(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    bench::Watcher keyboard(qgetenv("DISPLAY").toStdString());
-    Application->createForm(Form1);
-    Form1->showAtDesignedPlace();
-    QLineEdit bare;
-    bare.setMaxLength(std::numeric_limits<int>::max());
-    bare.setGeometry(Form1->geometry().translated(0, Form1->height() + 40).adjusted(0, 0, 0, -360));
-    bare.show();
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
-
-    std::printf("%10s  %22s  %22s  %22s  %22s\n", "", "spin box in the window", "bare QLineEdit",
-                "whole text laid out", "spin box, from elsewhere");
-    std::printf("%10s%s%s%s%s\n", "characters", "   median ms      max ms",
-                "   median ms      max ms", "   median ms      max ms", "   median ms      max ms");
-    for (const int length : {32000, 100000, 1000000}) {
-        const QString text = pastedText(length);
-        QGuiApplication::clipboard()->setText(text);
-        runUntil([&] { return QGuiApplication::clipboard()->text() == text; }, 5000);
-        activate(Form1, Form1->SpinEdit1);
-        EditField *field = Form1->SpinEdit1->editor();
-        const Figures spin = measure(runs, [&] { return pasteMs(keyboard, Form1, field, length); });
-        activate(&bare, &bare);
-        const Figures floor =
-            measure(runs, [&] { return pasteMs(keyboard, &bare, &bare, length); });
-        const Figures layout = measure(runs, [&] { return layoutMs(text, field->font()); });
-        Figures elsewhere;
-        {
-            const ClipboardHolder holder(QCoreApplication::applicationFilePath(), length);
-            activate(Form1, Form1->SpinEdit1);
-            elsewhere = measure(runs, [&] { return pasteMs(keyboard, Form1, field, length); });
-        }
-        std::printf("%10d  %10.1f %11.1f  %10.1f %11.1f  %10.1f %11.1f  %10.1f %11.1f\n", length,
-                    spin.median, spin.max, floor.median, floor.max, layout.median, layout.max,
-                    elsewhere.median, elsewhere.max);
+    if (argc > 1 && std::strcmp(argv[1], "--floor") == 0)
+        return showFloor(argc, argv);
+    int runs = 5;
+    std::string program = HANDSHAKE_PROGRAM;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc)
+            program = argv[++i];
+        else
+            runs = std::max(1, std::atoi(argv[i]));
     }
+    const std::string self = argv[0];
 
-    // The caret blinks only in the focused field of the active window.
-    activate(Form1, Form1->SpinEdit1);
-    std::printf("\nwith the text in the focused field, its caret blinking:\n");
-    std::printf("%10s  %22s\n", "characters", "longest wait in 3 s ms");
-    for (const int length : {3, 32000, 100000, 1000000}) {
-        Form1->SpinEdit1->setText(pastedText(length));
-        std::printf("%10d  %22.1f\n", length, longestWaitMs(3000));
-    }
-    if (!Form1->SpinEdit1->hasFocus())
-        std::fprintf(stderr, "the field did not get the focus, so its caret did not blink\n");
+    bench::setUp("bench_paste");
+    const std::string display = bench::startXServer();
+    measure(display, program, self, runs);
+    bench::endHelpers();
     return 0;
 }

@@ -23,8 +23,10 @@
 //
 // The programs run interleaved (after one uncounted warm-up run of each) so that drifts of the
 // machine fall on all alike. By default there is no window manager, so the figures are the
-// programs' own; --wm adds openbox, as on a desktop. --program may be given more than once, to
-// set builds of the program side by side in the same run (each is compared with the yardsticks).
+// programs' own; --wm adds openbox, as on a desktop. --session-bus gives all programs a private
+// session bus, as a desktop session has (without it they get none, and D-Bus autolaunches one).
+// --program may be given more than once, to set builds of the program side by side in the same run
+// (each is compared with the yardsticks).
 //
 // ru_maxrss of a child counts the memory of the process it was forked from up to its exec, so
 // the benchmark stays a small plain Xlib program: its own peak is printed for reference and lies
@@ -32,11 +34,14 @@
 #include "XSession.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -120,11 +125,36 @@ void printRow(const Subject &subject) {
                 median(subject.peakMiB), *minPeak, *maxPeak);
 }
 
+// A private dbus-daemon, which ends with the benchmark however it ends; its address.
+std::string startSessionBus() {
+    int output[2];
+    if (pipe(output) != 0)
+        fail("no pipe for the session bus");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        dup2(output[1], STDOUT_FILENO);
+        execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address=1",
+               static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(output[1]);
+    std::string address;
+    char c = 0;
+    while (read(output[0], &c, 1) == 1 && c != '\n')
+        address += c;
+    if (pid < 0 || address.empty())
+        fail("no session bus could be started (dbus-daemon)");
+    return address;
+}
+
 void usage() {
     std::fprintf(stderr,
-                 "usage: bench_startup [--runs N] [--wm] [--program PATH]... [--minimal PATH]\n"
+                 "usage: bench_startup [--runs N] [--wm] [--session-bus] [--program PATH]... "
+                 "[--minimal PATH]\n"
                  "  --runs N        counted runs of each program (default 20)\n"
                  "  --wm            run under openbox instead of a bare X server\n"
+                 "  --session-bus   give the programs a private session bus\n"
                  "  --program PATH  the program to time; given again, one more build beside it\n");
     std::exit(2);
 }
@@ -134,6 +164,7 @@ void usage() {
 int main(int argc, char *argv[]) {
     int runs = 20;
     bool withWindowManager = false;
+    bool withSessionBus = false;
     std::vector<std::string> programPaths;
     std::string minimalPath = MINIMAL_WINDOW_PROGRAM;
     for (int i = 1; i < argc; ++i) {
@@ -142,6 +173,8 @@ int main(int argc, char *argv[]) {
             runs = std::atoi(argv[++i]);
         else if (argument == "--wm")
             withWindowManager = true;
+        else if (argument == "--session-bus")
+            withSessionBus = true;
         else if (argument == "--program" && i + 1 < argc)
             programPaths.push_back(argv[++i]);
         else if (argument == "--minimal" && i + 1 < argc)
@@ -192,7 +225,13 @@ int main(int argc, char *argv[]) {
 
     setUp("bench_startup");
     const std::string display = startXServer();
-    const std::vector<std::string> environment = childEnvironment(display);
+    std::vector<std::string> environment = childEnvironment(display);
+    if (withSessionBus) {
+        std::erase_if(environment, [](const std::string &entry) {
+            return entry.starts_with("DBUS_SESSION_BUS_ADDRESS=");
+        });
+        environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + startSessionBus());
+    }
     {
         Watcher watcher(display);
         if (withWindowManager)
@@ -220,8 +259,9 @@ int main(int argc, char *argv[]) {
 
     rusage own{};
     getrusage(RUSAGE_SELF, &own);
-    std::printf("Start-up, %d runs of each, interleaved, Xvfb %s\n", runs,
-                withWindowManager ? "with openbox" : "without a window manager");
+    std::printf("Start-up, %d runs of each, interleaved, Xvfb %s, %s\n", runs,
+                withWindowManager ? "with openbox" : "without a window manager",
+                withSessionBus ? "a private session bus" : "no session bus");
     std::printf("%-20s %35s   %26s\n", "", "process start to first frame, ms",
                 "peak resident size, MiB");
     std::printf("%-20s %8s %8s %8s %8s   %8s %8s %8s\n", "", "median", "mean", "min", "max",

@@ -6,6 +6,7 @@ registry, and a real X display are there. Drives the window with real keys (xdot
 accessible actions, and checks the tree and the events that reach the bus.
 """
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -15,7 +16,7 @@ import warnings
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+from gi.repository import Atspi, Gio, GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
 PROGRAM = sys.argv.pop(1)
@@ -136,12 +137,17 @@ class AccessibilityTest(unittest.TestCase):
         return found[0]
 
     def colours_showing(self):
-        """For each group, the colours of its members that are showing."""
-        result = {}
-        for name in GROUPS:
-            members = self.find(pyatspi.ROLE_IMAGE, name)
-            result[name] = [m.description for m in members if showing(m)]
-        return result
+        """For each group, the colours of its members that are showing, read until two readings
+        agree: members are read one by one, and a phase may end between two of them."""
+        reading = None
+        for _ in range(5):
+            previous, reading = reading, {}
+            for name in GROUPS:
+                members = self.find(pyatspi.ROLE_IMAGE, name)
+                reading[name] = [m.description for m in members if showing(m)]
+            if reading == previous:
+                break
+        return reading
 
     def press(self, name):
         button = self.one(pyatspi.ROLE_PUSH_BUTTON, name)
@@ -174,6 +180,11 @@ class AccessibilityTest(unittest.TestCase):
         # Its arrow buttons and field are parts of it, not objects of their own.
         self.assertEqual(spin.childCount, 0)
         self.assertTrue(spin.getState().contains(pyatspi.STATE_FOCUSABLE))
+        self.assertTrue(spin.getState().contains(pyatspi.STATE_EDITABLE))
+        action = spin.queryAction()
+        bindings = {action.getName(i): action.getKeyBinding(i) for i in range(action.nActions)}
+        self.assertEqual(bindings["Increase"], "Up")
+        self.assertEqual(bindings["Decrease"], "Down")
         label = self.one(pyatspi.ROLE_LABEL, PERIOD_LABEL)
         labelled_by = [r for r in spin.getRelationSet()
                        if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
@@ -197,6 +208,18 @@ class AccessibilityTest(unittest.TestCase):
         subprocess.run(["xdotool", "key", "Up"], check=True)
         self.assertTrue(until(lambda: value.currentValue != 400))
         self.assertEqual(value.currentValue, 410)
+        self.assertEqual(text.getText(0, -1), "410")
+
+        # A typed digit replaces the selected text; what the bus hears of the field it hears
+        # from the spin button, the one object there is.
+        typed = self.events.during(0.5, lambda: subprocess.run(["xdotool", "key", "5"],
+                                                               check=True))
+        self.assertTrue(until(lambda: text.getText(0, -1) == "5"))
+        of_text = [(kind, source) for _, kind, source in typed
+                   if kind.startswith("object:text-")]
+        self.assertTrue(of_text)
+        self.assertEqual({source for _, source in of_text}, {PERIOD_LABEL.strip()}, of_text)
+        value.currentValue = 410
         self.assertEqual(text.getText(0, -1), "410")
 
         self.spin_action("Increase")
@@ -239,6 +262,30 @@ class AccessibilityTest(unittest.TestCase):
             print(f"events for {label}:", file=sys.stderr)
             for _, kind, source in events:
                 print(f"    {kind} {source!r}", file=sys.stderr)
+
+    def test_9_found_again_after_the_registry_restarts(self):
+        # Last: the listeners of the tests above are registered with the registry that goes.
+        session = Gio.bus_get_sync(Gio.BusType.SESSION)
+        address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                    None, GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE,
+                                    -1).unpack()[0]
+        bus = Gio.DBusConnection.new_for_address_sync(
+            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+
+        def ask_bus(method, reply):
+            return bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                 "org.freedesktop.DBus", method,
+                                 GLib.Variant("(s)", ("org.a11y.atspi.Registry",)),
+                                 GLib.VariantType(reply), Gio.DBusCallFlags.NONE, -1).unpack()[0]
+
+        os.kill(ask_bus("GetConnectionUnixProcessID", "(u)"), signal.SIGKILL)
+        self.assertTrue(until(lambda: not ask_bus("NameHasOwner", "(b)")))
+
+        # A reader's next call starts the registry again, as the bus starts it on demand.
+        def programs():
+            return [a.name for a in pyatspi.Registry.getDesktop(0) if a is not None]
+        self.assertTrue(until(lambda: "handshake" in programs()), programs())
 
 
 if __name__ == "__main__":

@@ -4,7 +4,7 @@
 #include "ManualTimerSource.h"
 #include "Unit1.h"
 #include "platform/application/TApplication.h"
-#include "platform/spinedit/EditField.h"
+#include <QLineEdit>
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
@@ -130,17 +130,23 @@ void tst_Accessible::picturesAreGraphicsNamedByGroupAndDescribedByColour() {
 void tst_Accessible::spinButtonStepsAsTheArrowButtons_data() {
     QTest::addColumn<QString>("action");
     QTest::addColumn<bool>("up");
-    QTest::newRow("increase") << QAccessibleActionInterface::increaseAction() << true;
-    QTest::newRow("decrease") << QAccessibleActionInterface::decreaseAction() << false;
+    QTest::addColumn<QString>("key");
+    QTest::newRow("increase") << QAccessibleActionInterface::increaseAction() << true << "Up";
+    QTest::newRow("decrease") << QAccessibleActionInterface::decreaseAction() << false << "Down";
 }
 
 void tst_Accessible::spinButtonStepsAsTheArrowButtons() {
     QFETCH(QString, action);
     QFETCH(bool, up);
+    QFETCH(QString, key);
     TSpinEdit *spin = form->SpinEdit1;
     QAccessibleInterface *iface = accessible(spin);
     QCOMPARE(iface->role(), QAccessible::SpinBox);
     QCOMPARE(iface->childCount(), 0);
+    QVERIFY(iface->state().editable);
+    QVERIFY(iface->state().focusable);
+    QVERIFY(iface->editableTextInterface());
+    QCOMPARE(iface->actionInterface()->keyBindingsForAction(action), QStringList{key});
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Скорость обмена данных с объектом"));
     const auto label = iface->relations(QAccessible::Label);
     QCOMPARE(label.size(), 1);

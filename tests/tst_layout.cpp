@@ -1,6 +1,7 @@
 // The window's layout as loaded: every component's kind, parent, place, caption, font, stacking
 // and the keyboard's tab chain.
 #include "Unit1.h"
+#include "platform/layout/DensityRule.h"
 #include "platform/layout/FormLoader.h"
 
 #include <QFontInfo>

@@ -1,17 +1,25 @@
-// The real program in a child process on a real X display: the signals by which a session ends
-// close it as its close box does, and short of file descriptors it either refuses to start, in a
-// line of its own, or shows each failure in a readable error box and goes on.
+// The real program in a child process on a real X display: what it does when it cannot start
+// as it should (too few file descriptors, no display, a session bus that never answers); the
+// signals by which a session ends, which close it as its close box does, end it before its window
+// shows, and leave it running when they were ignored at its start; and short of file descriptors
+// later, it shows each failure in a readable error box and goes on.
 #include "X11Tools.h"
 #include "platform/application/TApplication.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QScreen>
 #include <QtTest>
 
 #include <csignal>
+#include <optional>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -26,10 +34,21 @@ constexpr int noBoxWatch = 1500;
 // Past the start delay: the exchange's phases run.
 constexpr int intoTheExchange = 700;
 
-// When the descriptor limit is put on the program.
-enum class Limited { AtStart, WhileIdle, WhileRunning };
+// When the descriptor limit is put on the running program.
+enum class Limited { WhileIdle, WhileRunning };
 // What the program must do under it.
-enum class Outcome { EndsAtOnce, ErrorBox, Runs, RunsOrErrorBox };
+enum class Outcome { ErrorBox, Runs, RunsOrErrorBox };
+
+// When a session's end reaches the program.
+enum class Stage { BeforeTheWindow, ExchangeRunning, ErrorBoxOpen };
+// A signal sent this long after exec finds the program in main, past the loading of its libraries
+// (about 13 ms here), and long before its window.
+constexpr int earlySignalMs = 20;
+
+// Whether the program's window shows, or it runs with no window on this display, in a start-up
+// row; otherwise the exit code it must end with.
+constexpr int windowShows = -1;
+constexpr int runsOffTheDisplay = -2;
 
 // Qt's worker threads end after 30 s idle, and a new one needs a descriptor.
 constexpr int pastWorkerThreadsExpiry = 32000;
@@ -63,19 +82,139 @@ bool looksReadable(const QImage &box) {
     return red >= 30 && dark >= 30 && light >= box.width() * box.height() / 2;
 }
 
-// The program under test, started with a descriptor limit of its own if one is given.
+// How the program under test is started: with a descriptor limit of its own, a signal ignored
+// (as nohup, or a shell for a background job, starts it), or its environment changed ("NAME=value"
+// sets, "NAME" alone unsets).
+struct Start {
+    rlim_t descriptorLimit = 0;
+    int ignoredSignal = 0;
+    QStringList environment;
+};
+
+Start withDescriptorLimit(rlim_t limit) {
+    Start start;
+    start.descriptorLimit = limit;
+    return start;
+}
+
+Start ignoring(int signal) {
+    Start start;
+    start.ignoredSignal = signal;
+    return start;
+}
+
+Start withEnvironment(const QStringList &environment) {
+    Start start;
+    start.environment = environment;
+    return start;
+}
+
+// Every X window that a client maps on the screen from now on, seen through a connection of our
+// own: the window manager maps a frame for each program window it manages.
+class MapWatch {
+public:
+    MapWatch() {
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection_, screen->root, XCB_CW_EVENT_MASK, &mask);
+        sync();
+    }
+    ~MapWatch() { xcb_disconnect(connection_); }
+    MapWatch(const MapWatch &) = delete;
+    MapWatch &operator=(const MapWatch &) = delete;
+
+    bool anyMapped() {
+        sync();
+        bool mapped = false;
+        while (xcb_generic_event_t *event = xcb_poll_for_event(connection_)) {
+            mapped = mapped || (event->response_type & ~0x80) == XCB_MAP_NOTIFY;
+            free(event);
+        }
+        return mapped;
+    }
+
+private:
+    // A round trip: every event the server sent before it has arrived.
+    void sync() {
+        free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
+
+    xcb_connection_t *connection_ = xcb_connect(nullptr, nullptr);
+};
+
+// A session bus that takes connections and never answers: a socket that listens, and no one
+// behind it.
+class SilentBus {
+public:
+    SilentBus() {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(dir_.filePath("bus"));
+        qstrncpy(address.sun_path, path.constData(), sizeof address.sun_path);
+        bind(fd_, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+        listen(fd_, 16);
+        address_ = "unix:path=" + QString::fromLocal8Bit(path);
+    }
+    ~SilentBus() { close(fd_); }
+    SilentBus(const SilentBus &) = delete;
+    SilentBus &operator=(const SilentBus &) = delete;
+
+    QString address() const { return address_; }
+
+private:
+    QTemporaryDir dir_;
+    int fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QString address_;
+};
+
+// A session bus of the row's own, as a desktop session has one.
+class WorkingBus {
+public:
+    WorkingBus() {
+        daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        if (daemon_.waitForStarted() && daemon_.waitForReadyRead(10000))
+            address_ = QString::fromLocal8Bit(daemon_.readLine().trimmed());
+    }
+    ~WorkingBus() {
+        daemon_.terminate();
+        daemon_.waitForFinished();
+    }
+    WorkingBus(const WorkingBus &) = delete;
+    WorkingBus &operator=(const WorkingBus &) = delete;
+
+    QString address() const { return address_; }
+
+private:
+    QProcess daemon_;
+    QString address_;
+};
+
+// The program under test.
 class Program {
 public:
-    explicit Program(rlim_t startLimit = 0) {
+    explicit Program(const Start &start = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_RUNTIME_DIR", runtimeDir_.path());
+        for (const QString &entry : start.environment) {
+            if (entry.contains('='))
+                environment.insert(entry.section('=', 0, 0), entry.section('=', 1));
+            else
+                environment.remove(entry);
+        }
         process_.setProcessEnvironment(environment);
-        if (startLimit != 0)
-            process_.setChildProcessModifier([startLimit] {
-                const rlimit limit{startLimit, startLimit};
+        process_.setChildProcessModifier([start] {
+            // Only the standard three descriptors reach the program.
+            close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+            if (start.descriptorLimit != 0) {
+                const rlimit limit{start.descriptorLimit, start.descriptorLimit};
                 setrlimit(RLIMIT_NOFILE, &limit);
-            });
+            }
+            if (start.ignoredSignal != 0)
+                signal(start.ignoredSignal, SIG_IGN);
+        });
         process_.start(HANDSHAKE_PROGRAM, {});
+        process_.waitForStarted();
+        sinceExec_.start();
     }
 
     ~Program() {
@@ -153,13 +292,43 @@ public:
 
     void closeWindow() { x11Tool("wmctrl", {"-i", "-c", window_}); }
 
+    // Waits until `ms` have passed since exec and the program catches SIGTERM, which it does
+    // from the start of main, so that no row depends on how fast a loaded machine loads the
+    // libraries.
+    bool waitUntilInMainAfter(int ms) {
+        QDeadlineTimer deadline(10000);
+        while (sinceExec_.elapsed() < ms || !catchesSigterm()) {
+            if (deadline.hasExpired() || process_.state() != QProcess::Running)
+                return false;
+            QThread::usleep(500);
+        }
+        return true;
+    }
+
+    bool endsWithNothingSaid(int exitCode) {
+        return process_.waitForFinished(10000) && process_.exitStatus() == QProcess::NormalExit &&
+               process_.exitCode() == exitCode && process_.readAllStandardOutput().isEmpty() &&
+               process_.readAllStandardError().isEmpty();
+    }
+
     QString pid() const { return QString::number(process_.processId()); }
 
 private:
     static QString title() { return TApplication::titleFromExecutable(HANDSHAKE_PROGRAM); }
 
+    bool catchesSigterm() const {
+        QFile status(QString("/proc/%1/status").arg(pid()));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("SigCgt:"))
+                return line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ULL << (SIGTERM - 1));
+        return false;
+    }
+
     QTemporaryDir runtimeDir_;
     QProcess process_;
+    QElapsedTimer sinceExec_;
     QString window_;
 };
 
@@ -167,50 +336,153 @@ private:
 
 Q_DECLARE_METATYPE(Limited)
 Q_DECLARE_METATYPE(Outcome)
+Q_DECLARE_METATYPE(Stage)
+Q_DECLARE_METATYPE(Start)
 
 class tst_Program : public QObject {
     Q_OBJECT
 
 private slots:
-    void sessionEndClosesTheWindow_data();
-    void sessionEndClosesTheWindow();
+    void startUp_data();
+    void startUp();
+    void sessionEnd_data();
+    void sessionEnd();
     void shortOfDescriptors_data();
     void shortOfDescriptors();
 };
 
-void tst_Program::sessionEndClosesTheWindow_data() {
-    QTest::addColumn<int>("signal");
-    QTest::addColumn<bool>("errorBoxOpen");
-    for (const auto &[name, signal] : {std::pair{"SIGTERM", SIGTERM}, std::pair{"SIGINT", SIGINT},
-                                       std::pair{"SIGHUP", SIGHUP}}) {
-        QTest::addRow("%s, exchange running", name) << signal << false;
-        QTest::addRow("%s, error box open", name) << signal << true;
+// An X display that no server serves.
+const QString noSuchDisplay = "DISPLAY=:999";
+// The session buses made by the row, in place of the test's own.
+const QString silentBus = "DBUS_SESSION_BUS_ADDRESS=silent";
+const QString workingBus = "DBUS_SESSION_BUS_ADDRESS=working";
+
+void tst_Program::startUp_data() {
+    QTest::addColumn<Start>("start");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("said"); // in its one line on standard error, if anything
+    // Free descriptors for the window: 3 + 2 (the signal pipe) + 12 is the least that starts.
+    QTest::newRow("descriptor limit 8")
+        << withDescriptorLimit(8) << 71 << QByteArray("too few file descriptors");
+    QTest::newRow("descriptor limit 14")
+        << withDescriptorLimit(14) << 71 << QByteArray("too few file descriptors");
+    QTest::newRow("descriptor limit 16")
+        << withDescriptorLimit(16) << 71 << QByteArray("too few file descriptors");
+    QTest::newRow("descriptor limit 17") << withDescriptorLimit(17) << windowShows << QByteArray();
+    QTest::newRow("descriptor limit 40") << withDescriptorLimit(40) << windowShows << QByteArray();
+    QTest::newRow("no display") << withEnvironment(
+                                       {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+                                << 1 << QByteArray("needs a graphical session");
+    QTest::newRow("an X display no server answers, X chosen")
+        << withEnvironment({noSuchDisplay, "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb"}) << 1
+        << QByteArray("needs a graphical session");
+    QTest::newRow("no display, the offscreen platform chosen")
+        << withEnvironment({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=offscreen"})
+        << runsOffTheDisplay << QByteArray();
+    QTest::newRow("no Wayland display, Wayland chosen")
+        << withEnvironment({"WAYLAND_DISPLAY", "QT_QPA_PLATFORM=wayland"}) << 1
+        << QByteArray("needs a graphical session");
+    QTest::newRow("a session bus that answers")
+        << withEnvironment({workingBus}) << windowShows << QByteArray();
+    QTest::newRow("a session bus that never answers")
+        << withEnvironment({silentBus}) << windowShows
+        << QByteArray("the session bus does not answer");
+}
+
+void tst_Program::startUp() {
+    QFETCH(Start, start);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, said);
+
+    std::optional<SilentBus> silent;
+    std::optional<WorkingBus> working;
+    if (start.environment.contains(silentBus))
+        start.environment.replaceInStrings(silentBus, "DBUS_SESSION_BUS_ADDRESS=" +
+                                                          silent.emplace().address());
+    if (start.environment.contains(workingBus)) {
+        QVERIFY2(!working.emplace().address().isEmpty(), "no session bus could be started");
+        start.environment.replaceInStrings(workingBus,
+                                           "DBUS_SESSION_BUS_ADDRESS=" + working->address());
+    }
+    Program program(start);
+    if (exitCode == runsOffTheDisplay) {
+        QVERIFY2(!program.process().waitForFinished(noBoxWatch), "the program ended at start");
+        QCOMPARE(kill(pid_t(program.process().processId()), SIGTERM), 0);
+        QVERIFY(program.process().waitForFinished(10000));
+        QCOMPARE(program.process().exitCode(), 0);
+    } else if (exitCode != windowShows) {
+        QVERIFY(program.process().waitForFinished(10000));
+        QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process().exitCode(), exitCode);
+    } else {
+        QVERIFY2(program.showsItsWindow(), "the program's window never showed");
+        program.closeWindow();
+        QVERIFY2(program.process().waitForFinished(10000), "the program did not end on closing");
+        QCOMPARE(program.process().exitCode(), 0);
+    }
+    const QByteArray error = program.process().readAllStandardError();
+    if (said.isEmpty()) {
+        QCOMPARE(error, QByteArray());
+    } else {
+        QCOMPARE(error.count('\n'), 1);
+        QVERIFY2(error.contains(said), error.constData());
+        if (said.startsWith("needs"))
+            QVERIFY2(error.contains("DISPLAY") && error.contains("WAYLAND_DISPLAY"),
+                     error.constData());
     }
 }
 
-void tst_Program::sessionEndClosesTheWindow() {
-    QFETCH(int, signal);
-    QFETCH(bool, errorBoxOpen);
+void tst_Program::sessionEnd_data() {
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<Stage>("stage");
+    QTest::addColumn<bool>("ignoredAtStart");
+    using enum Stage;
+    for (const auto &[name, signal] : {std::pair{"SIGTERM", SIGTERM}, std::pair{"SIGINT", SIGINT},
+                                       std::pair{"SIGHUP", SIGHUP}}) {
+        QTest::addRow("%s, 20 ms after exec", name) << signal << BeforeTheWindow << false;
+        QTest::addRow("%s, exchange running", name) << signal << ExchangeRunning << false;
+        QTest::addRow("%s, error box open", name) << signal << ErrorBoxOpen << false;
+    }
+    QTest::newRow("SIGHUP ignored at start (nohup), 20 ms after exec")
+        << SIGHUP << BeforeTheWindow << true;
+    QTest::newRow("SIGHUP ignored at start (nohup), exchange running")
+        << SIGHUP << ExchangeRunning << true;
+    QTest::newRow("SIGINT ignored at start (a background job), exchange running")
+        << SIGINT << ExchangeRunning << true;
+}
 
-    if (errorBoxOpen && !canRunWithoutSpareDescriptor)
+void tst_Program::sessionEnd() {
+    QFETCH(int, signal);
+    QFETCH(Stage, stage);
+    QFETCH(bool, ignoredAtStart);
+
+    if (stage == Stage::ErrorBoxOpen && !canRunWithoutSpareDescriptor)
         QSKIP("the sanitizers need descriptors of their own");
-    Program program;
-    QVERIFY2(program.showsItsWindow(), "the program's window never showed");
-    if (errorBoxOpen)
-        QVERIFY(program.limitDescriptors(descriptorsInUse));
-    program.click(startButton);
-    if (errorBoxOpen)
-        QVERIFY2(!program.waitForErrorBox(boxTimeout).isEmpty(), "no error box");
-    else
-        QTest::qWait(intoTheExchange);
+    MapWatch maps;
+    Program program(ignoring(ignoredAtStart ? signal : 0));
+    if (stage == Stage::BeforeTheWindow) {
+        QVERIFY2(program.waitUntilInMainAfter(earlySignalMs), "the program never reached main");
+    } else {
+        QVERIFY2(program.showsItsWindow(), "the program's window never showed");
+        if (stage == Stage::ErrorBoxOpen)
+            QVERIFY(program.limitDescriptors(descriptorsInUse));
+        program.click(startButton);
+        if (stage == Stage::ErrorBoxOpen)
+            QVERIFY2(!program.waitForErrorBox(boxTimeout).isEmpty(), "no error box");
+        else
+            QTest::qWait(intoTheExchange);
+    }
     // A pid of 0 would signal the test's whole process group.
     QVERIFY2(program.process().state() == QProcess::Running, "the program ended on its own");
     QCOMPARE(kill(pid_t(program.process().processId()), signal), 0);
-    QVERIFY2(program.process().waitForFinished(10000), "the program did not end on the signal");
-    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.process().exitCode(), 0);
-    QCOMPARE(program.process().readAllStandardError(), QByteArray());
-    QCOMPARE(program.process().readAllStandardOutput(), QByteArray());
+    if (ignoredAtStart) {
+        QVERIFY2(!program.process().waitForFinished(noBoxWatch), "the ignored signal ended it");
+        QVERIFY2(program.showsItsWindow(), "the program's window is gone");
+        program.closeWindow();
+    }
+    QVERIFY2(program.endsWithNothingSaid(0), "did not end with exit code 0 and nothing said");
+    if (stage == Stage::BeforeTheWindow && !ignoredAtStart)
+        QVERIFY2(!maps.anyMapped(), "a window showed before the program ended");
 }
 
 void tst_Program::shortOfDescriptors_data() {
@@ -220,10 +492,6 @@ void tst_Program::shortOfDescriptors_data() {
     QTest::addColumn<Outcome>("outcome");
     using enum Limited;
     using enum Outcome;
-    // Too few for a window and its error box.
-    QTest::newRow("started at 8") << AtStart << 8 << 0 << EndsAtOnce;
-    QTest::newRow("started at 10") << AtStart << 10 << 0 << EndsAtOnce;
-    QTest::newRow("started at 40") << AtStart << 40 << 0 << Runs;
     // Start then needs a descriptor for its countdown and cannot have it.
     QTest::newRow("lowered to 8, idle") << WhileIdle << 8 << 0 << ErrorBox;
     QTest::newRow("lowered to those in use, idle")
@@ -242,26 +510,16 @@ void tst_Program::shortOfDescriptors() {
     QFETCH(int, limit);
     QFETCH(int, idleMs);
     QFETCH(Outcome, outcome);
-    if (when != Limited::AtStart && outcome != Outcome::Runs && !canRunWithoutSpareDescriptor)
+    if (outcome != Outcome::Runs && !canRunWithoutSpareDescriptor)
         QSKIP("the sanitizers need descriptors of their own");
 
-    Program program(when == Limited::AtStart ? rlim_t(limit) : 0);
-    if (outcome == Outcome::EndsAtOnce) {
-        QVERIFY(program.process().waitForFinished(10000));
-        QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.process().exitCode(), TApplication::tooFewDescriptorsExitCode);
-        const QByteArray said = program.process().readAllStandardError();
-        QCOMPARE(said.count('\n'), 1);
-        QVERIFY2(said.contains("too few file descriptors"), said.constData());
-        return;
-    }
+    Program program;
     QVERIFY2(program.showsItsWindow(), "the program's window never showed");
     if (when == Limited::WhileRunning) {
         program.click(startButton);
         QTest::qWait(intoTheExchange);
     }
-    if (when != Limited::AtStart)
-        QVERIFY(program.limitDescriptors(limit));
+    QVERIFY(program.limitDescriptors(limit));
     QTest::qWait(idleMs);
     // Twice: the box must find its descriptors again after it has been dismissed once. A refused
     // timer asks again only after it has been disabled, hence Stop before Start.

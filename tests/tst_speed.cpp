@@ -5,7 +5,7 @@
 #include "SceneState.h"
 #include "Unit1.h"
 #include "platform/application/TApplication.h"
-#include "platform/spinedit/EditField.h"
+#include <QLineEdit>
 
 #include <QClipboard>
 #include <QtTest>
@@ -132,7 +132,7 @@ void tst_Speed::advanceTo(qint64 at) {
 
 void tst_Speed::act(const QString &action) {
     TSpinEdit *spin = form->SpinEdit1;
-    EditField *editor = spin->editor();
+    QLineEdit *editor = spin->editor();
     const QString verb = action.section(' ', 0, 0);
     const QString object = action.section(' ', 1);
     QWidget *button = object == "down" ? spin->downButton() : spin->upButton();

@@ -4,7 +4,7 @@
 #include "RunUntil.h"
 #include "Unit1.h"
 #include "platform/application/TApplication.h"
-#include "platform/spinedit/EditField.h"
+#include <QLineEdit>
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -141,7 +141,7 @@ void tst_SpeedX11::typingANewPeriodChangesThePhaseLengthOnScreen() {
     const QList<qint64> before = lengths(disc.changes(started).mid(1));
 
     // Into the text, so the caret is placed; then select it all and type over it.
-    EditField *editor = form->SpinEdit1->editor();
+    QLineEdit *editor = form->SpinEdit1->editor();
     QVERIFY(clickAt(editor, editor->rect().center()));
     QVERIFY(runUntil([&] { return editor->hasFocus(); }, 5000));
     QVERIFY(xdotool({"key", "--clearmodifiers", "ctrl+a"}));

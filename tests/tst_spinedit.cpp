@@ -1,8 +1,10 @@
 #include "ManualTimerSource.h"
-#include "platform/spinedit/EditField.h"
 #include "platform/spinedit/TSpinEdit.h"
+#include "platform/timers/Events.h"
 
 #include <QClipboard>
+#include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QtTest>
@@ -101,14 +103,19 @@ private slots:
     void stepping_data();
     void stepping();
     void keyboardAutoRepeatStepsEachTime();
+    void commandArrowsDoNotStep_data();
+    void commandArrowsDoNotStep();
 
     void keyFilter_data();
     void keyFilter();
     void pasteIsNotFiltered();
+    void pasteReplacesTheSelection_data();
+    void pasteReplacesTheSelection();
 
     void focusSelection_data();
     void focusSelection();
     void tabOrderHasOneStop();
+    void leavingByTabLeavesNothingHighlighted();
 
     void oneChangeEventPerTextChange_data();
     void oneChangeEventPerTextChange();
@@ -116,12 +123,13 @@ private slots:
     void autoRepeat_data();
     void autoRepeat();
     void failingHandlerEndsTheRepeat();
-    void failingHandlerIsLetOutAfterTheEdit();
 
     void bounds_data();
     void bounds();
 
     void buttonsStandInsideTheRightEdge();
+    void drawnAsStated();
+    void controlCharacterDrawnAsSpace();
 };
 
 void tst_SpinEdit::initialValueFiresNothing() {
@@ -186,6 +194,33 @@ void tst_SpinEdit::keyboardAutoRepeatStepsEachTime() {
         key(spin.editor(), Qt::Key_Up, {}, {}, true);
     key(spin.editor(), Qt::Key_Down, {}, {}, true);
     QCOMPARE(seen, (QStringList{"410", "420", "430", "420"}));
+}
+
+void tst_SpinEdit::commandArrowsDoNotStep_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+
+    // Only the plain arrow keys step; with Alt or Meta held they are the desktop's.
+    QTest::newRow("Alt+Up") << int(Qt::Key_Up) << Qt::KeyboardModifiers(Qt::AltModifier);
+    QTest::newRow("Meta+Up") << int(Qt::Key_Up) << Qt::KeyboardModifiers(Qt::MetaModifier);
+    QTest::newRow("Alt+Down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::AltModifier);
+    QTest::newRow("Meta+Down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::MetaModifier);
+}
+
+void tst_SpinEdit::commandArrowsDoNotStep() {
+    QFETCH(int, code);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+
+    Window w;
+    QVERIFY(w.open());
+    w.spin->setFocus(Qt::TabFocusReason);
+    QStringList seen;
+    record(*w.spin, seen);
+
+    QTest::keyClick(w.spin, Qt::Key(code), modifiers);
+    QCOMPARE(w.spin->text(), QStringLiteral("400"));
+    QCOMPARE(seen, QStringList());
+    QCOMPARE(w.spin->beeps, 0);
 }
 
 void tst_SpinEdit::keyFilter_data() {
@@ -288,6 +323,40 @@ void tst_SpinEdit::pasteIsNotFiltered() {
     QCOMPARE(spin.beeps, 0);
 }
 
+void tst_SpinEdit::pasteReplacesTheSelection_data() {
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<int>("selectFrom"); // from here to the end of "400"; -1: the caret at the end
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("an empty clipboard deletes the selection") << "" << 1 << "4" << 4;
+    QTest::newRow("an empty clipboard and no selection change nothing") << "" << -1 << "400" << 400;
+    QTest::newRow("over part of the text") << "77" << 1 << "477" << 477;
+    // Zeros then "50": any cut of it would read as another number.
+    const QString longFifty = QString(999998, u'0') + QStringLiteral("50");
+    QTest::newRow("a million characters, taken whole") << longFifty << 0 << longFifty << 50;
+}
+
+void tst_SpinEdit::pasteReplacesTheSelection() {
+    QFETCH(QString, clipboard);
+    QFETCH(int, selectFrom);
+    QFETCH(QString, expected);
+    QFETCH(int, value);
+
+    QGuiApplication::clipboard()->setText(clipboard);
+    SpinEdit spin;
+    setUp(spin);
+    if (selectFrom >= 0)
+        spin.editor()->setSelection(selectFrom, 3 - selectFrom);
+    QStringList seen;
+    record(spin, seen);
+
+    QTest::keyClick(spin.editor(), Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(spin.text() == expected);
+    QCOMPARE(seen.size(), expected == QStringLiteral("400") ? 0 : 1);
+    QCOMPARE(spin.value(), value);
+}
+
 void tst_SpinEdit::focusSelection_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("selected");
@@ -307,7 +376,7 @@ void tst_SpinEdit::focusSelection() {
     ManualTimerSource clock;
     Window w;
     QVERIFY(w.open());
-    EditField *editor = w.spin->editor();
+    QLineEdit *editor = w.spin->editor();
     QWidget *button = how == "up" ? w.spin->upButton() : w.spin->downButton();
 
     if (how == "tab") {
@@ -352,6 +421,29 @@ void tst_SpinEdit::tabOrderHasOneStop() {
     QVERIFY(w.before->hasFocus());
 }
 
+void tst_SpinEdit::leavingByTabLeavesNothingHighlighted() {
+    Window w;
+    QVERIFY(w.open());
+    const QRgb highlight = w.spin->palette().color(QPalette::Highlight).rgb();
+    const auto highlighted = [&] {
+        const QImage image = w.spin->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixel(x, y) == highlight ? 1 : 0;
+        return count;
+    };
+    w.before->setFocus();
+    QTest::keyClick(w.before, Qt::Key_Tab);
+    QCOMPARE(w.spin->editor()->selectedText(), QStringLiteral("400"));
+    QVERIFY(highlighted() > 0);
+
+    QTest::keyClick(w.spin, Qt::Key_Tab);
+    QVERIFY(w.after->hasFocus());
+    QCOMPARE(w.spin->editor()->selectedText(), QString());
+    QCOMPARE(highlighted(), 0);
+}
+
 void tst_SpinEdit::oneChangeEventPerTextChange_data() {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QStringList>("expected");
@@ -380,7 +472,7 @@ void tst_SpinEdit::oneChangeEventPerTextChange() {
     SpinEdit spin;
     setUp(spin);
     spin.show();
-    EditField *editor = spin.editor();
+    QLineEdit *editor = spin.editor();
     QTest::keyClick(editor, Qt::Key_5);
     QStringList seen;
     record(spin, seen);
@@ -480,15 +572,31 @@ void tst_SpinEdit::failingHandlerEndsTheRepeat() {
     SpinEdit spin;
     setUp(spin);
     spin.show();
+    spin.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&spin));
     int calls = 0;
+    // As the form delivers its handlers: the error is reported where it arises.
     spin.setOnChange([&](QObject *) {
-        ++calls;
-        throw std::runtime_error("Not enough timers available");
+        deliverEvent([&] {
+            ++calls;
+            throw std::runtime_error("Not enough timers available");
+        });
     });
-
-    // The beat reports the error where it arises, and nothing unwinds into the timer's caller.
+    // The report is a modal box, which takes the activation from the spin box's window while
+    // it is open.
     QStringList reported;
-    setHandlerErrorReporter([&](const std::exception &error) { reported << error.what(); });
+    setHandlerErrorReporter([&](const std::exception &error) {
+        reported << error.what();
+        QDialog box;
+        box.setModal(true);
+        QTimer::singleShot(0, &box, [&] {
+            if (QTest::qWaitForWindowActive(&box))
+                box.accept();
+            else
+                box.reject();
+        });
+        QCOMPARE(box.exec(), int(QDialog::Accepted));
+    });
     const auto restore = qScopeGuard([] { setHandlerErrorReporter(nullptr); });
 
     QWidget *button = spin.upButton();
@@ -500,26 +608,6 @@ void tst_SpinEdit::failingHandlerEndsTheRepeat() {
     QCOMPARE(calls, 1);
     QCOMPARE(reported.size(), 1);
     QCOMPARE(spin.text(), QStringLiteral("410"));
-}
-
-void tst_SpinEdit::failingHandlerIsLetOutAfterTheEdit() {
-    // The error reaches the code that wrote the value, and the field goes on working. (Under the
-    // sanitizer build this also shows that nothing leaks on the way out.)
-    SpinEdit spin;
-    setUp(spin);
-    bool failing = true;
-    QStringList seen;
-    spin.setOnChange([&](QObject *) {
-        seen << spin.text();
-        if (failing)
-            throw std::runtime_error("Not enough timers available");
-    });
-
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, spin.setValue(12));
-    QCOMPARE(spin.text(), QStringLiteral("12"));
-    failing = false;
-    spin.setValue(13);
-    QCOMPARE(seen, (QStringList{"12", "13"}));
 }
 
 void tst_SpinEdit::bounds_data() {
@@ -630,6 +718,54 @@ void tst_SpinEdit::buttonsStandInsideTheRightEdge() {
     QVERIFY(upRows.size() >= 2 && downRows.size() >= 2);
     QVERIFY(upRows.front() < upRows.back());
     QVERIFY(downRows.front() > downRows.back());
+}
+
+void tst_SpinEdit::drawnAsStated() {
+    SpinEdit spin;
+    setUp(spin);
+    spin.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&spin));
+    const QPalette palette = spin.palette();
+    const QRect text = spin.editor()->geometry();
+    const QRect buttons = spin.upButton()->geometry().united(spin.downButton()->geometry());
+    const QImage start = spin.grab().toImage();
+    const int middle = start.height() / 2;
+
+    // Sunken: shadow along the top and left edges, highlight along the bottom and right.
+    QCOMPARE(start.pixel(0, middle), palette.color(QPalette::Dark).rgb());
+    QCOMPARE(start.pixel(middle, 0), palette.color(QPalette::Dark).rgb());
+    QCOMPARE(start.pixel(start.width() - 1, middle), palette.color(QPalette::Light).rgb());
+    QCOMPARE(start.pixel(middle, start.height() - 1), palette.color(QPalette::Light).rgb());
+
+    // The field is in the window colour with the value in the window-text colour on it.
+    QCOMPARE(start.pixel(text.topLeft()), palette.color(QPalette::Base).rgb());
+    QCOMPARE(start.pixel(text.bottomRight()), palette.color(QPalette::Base).rgb());
+    bool inked = false;
+    for (int x = text.left(); x <= text.right(); ++x)
+        inked = inked || start.pixel(x, text.center().y()) == palette.color(QPalette::Text).rgb();
+    QVERIFY(inked);
+
+    // The text never runs under the buttons, wherever a long text is scrolled to.
+    const QImage buttonsAlone = start.copy(buttons);
+    spin.setText(QStringLiteral("12345678901234567890"));
+    spin.setFocus(Qt::OtherFocusReason);
+    for (const int caret : {20, 10, 0}) {
+        spin.editor()->setCursorPosition(caret);
+        QCOMPARE(spin.grab().toImage().copy(buttons), buttonsAlone);
+    }
+}
+
+void tst_SpinEdit::controlCharacterDrawnAsSpace() {
+    SpinEdit spin;
+    setUp(spin);
+    spin.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&spin));
+    spin.setText(QStringLiteral("4 0"));
+    const QImage spaced = spin.grab().toImage();
+    for (const char16_t control : {u'\x01', u'\x1b', u'\r'}) {
+        spin.setText(QStringLiteral("4") + QChar(control) + QStringLiteral("0"));
+        QCOMPARE(spin.grab().toImage(), spaced);
+    }
 }
 
 QTEST_MAIN(tst_SpinEdit)

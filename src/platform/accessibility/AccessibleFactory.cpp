@@ -2,10 +2,12 @@
 
 #include "platform/accessibility/FormStatus.h"
 #include "platform/accessibility/FormStatusAccessible.h"
+#include "platform/accessibility/PartEvents.h"
 #include "platform/accessibility/TFormAccessible.h"
 #include "platform/accessibility/TImageAccessible.h"
 #include "platform/accessibility/TLabelAccessible.h"
 #include "platform/accessibility/TSpinEditAccessible.h"
+#include "platform/accessibility/VisibilityNews.h"
 #include "platform/controls/TForm.h"
 #include "platform/controls/TImage.h"
 #include "platform/controls/TLabel.h"
@@ -46,6 +48,8 @@ QAccessibleInterface *platformAccessible(const QString &className, QObject *obje
 void installAccessibleFactory() {
     static const bool installed = [] {
         QAccessible::installFactory(platformAccessible);
+        PartEvents::install();
+        VisibilityNews::install();
         return true;
     }();
     (void)installed;

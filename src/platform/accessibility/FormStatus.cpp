@@ -14,9 +14,10 @@ constexpr int pauseMs = 200;
 
 } // namespace
 
-FormStatus::FormStatus(QObject *form, Words words)
+FormStatus::FormStatus(QObject *form, QString running, QString stopped)
     : QObject(form)
-    , words_(words) {
+    , runningWords_(std::move(running))
+    , stoppedWords_(std::move(stopped)) {
     setObjectName(QStringLiteral("status"));
     told_ = read();
     pause_.setSingleShot(true);
@@ -47,11 +48,9 @@ bool FormStatus::readTimers() {
 }
 
 QString FormStatus::read() const {
-    const char *words = running_ ? words_.running : words_.stopped;
-    if (!words)
-        return {};
-    const QString sentence = QString::fromUtf8(words);
-    return running_ ? sentence.arg(period_) : sentence;
+    if (!running_)
+        return stoppedWords_;
+    return runningWords_.isEmpty() ? QString() : runningWords_.arg(period_);
 }
 
 void FormStatus::tell() {

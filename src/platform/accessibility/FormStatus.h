@@ -16,12 +16,8 @@ class TTimer;
 class FormStatus : public QObject {
     Q_OBJECT
 public:
-    struct Words {
-        const char *running; // UTF-8; %1 stands for the period in milliseconds
-        const char *stopped;
-        const char *periodTimer; // the timer whose interval is the period
-    };
-    FormStatus(QObject *form, Words words);
+    // In `running`, %1 stands for the period in milliseconds.
+    FormStatus(QObject *form, QString running, QString stopped);
 
     // The timers whose being enabled makes the form run.
     void watch(std::vector<const TTimer *> timers, const TTimer *periodTimer);
@@ -36,7 +32,8 @@ private:
     QString read() const;
     void tell();
 
-    Words words_;
+    QString runningWords_;
+    QString stoppedWords_;
     std::vector<const TTimer *> timers_;
     const TTimer *periodTimer_ = nullptr;
     bool running_ = false;

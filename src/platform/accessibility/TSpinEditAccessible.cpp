@@ -1,58 +1,27 @@
 #include "platform/accessibility/TSpinEditAccessible.h"
 
-#include "platform/spinedit/EditField.h"
 #include "platform/spinedit/TSpinEdit.h"
 #include "platform/timers/Events.h"
 
+#include <QLineEdit>
+
 TSpinEditAccessible::TSpinEditAccessible(TSpinEdit *spin)
     : QAccessibleWidget(spin, QAccessible::SpinBox) {}
-
-void TSpinEditAccessible::valueChanged(TSpinEdit *spin) {
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleValueChangeEvent event(spin, spin->value());
-    QAccessible::updateAccessibility(&event);
-}
-
-void TSpinEditAccessible::textReplaced(TSpinEdit *spin, int at, const QString &removed,
-                                       const QString &inserted) {
-    if (!QAccessible::isActive())
-        return;
-    if (removed.isEmpty()) {
-        QAccessibleTextInsertEvent event(spin, at, inserted);
-        QAccessible::updateAccessibility(&event);
-    } else if (inserted.isEmpty()) {
-        QAccessibleTextRemoveEvent event(spin, at, removed);
-        QAccessible::updateAccessibility(&event);
-    } else {
-        QAccessibleTextUpdateEvent event(spin, at, removed, inserted);
-        QAccessible::updateAccessibility(&event);
-    }
-}
-
-void TSpinEditAccessible::caretMoved(TSpinEdit *spin, int position) {
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleTextCursorEvent event(spin, position);
-    QAccessible::updateAccessibility(&event);
-}
-
-void TSpinEditAccessible::selectionChanged(TSpinEdit *spin) {
-    if (!QAccessible::isActive())
-        return;
-    const EditField *field = spin->editor();
-    const int start = field->hasSelectedText() ? field->selectionStart() : field->cursorPosition();
-    const int end = field->hasSelectedText() ? field->selectionEnd() : field->cursorPosition();
-    QAccessibleTextSelectionEvent event(spin, start, end);
-    QAccessible::updateAccessibility(&event);
-}
 
 TSpinEdit *TSpinEditAccessible::spin() const {
     return static_cast<TSpinEdit *>(widget());
 }
 
-EditField *TSpinEditAccessible::field() const {
-    return spin()->editor();
+QAccessibleInterface *TSpinEditAccessible::field() const {
+    return QAccessible::queryAccessibleInterface(spin()->editor());
+}
+
+QAccessibleTextInterface *TSpinEditAccessible::fieldText() const {
+    return field()->textInterface();
+}
+
+QAccessibleEditableTextInterface *TSpinEditAccessible::fieldEditing() const {
+    return field()->editableTextInterface();
 }
 
 QAccessibleInterface *TSpinEditAccessible::label() const {
@@ -73,6 +42,8 @@ void *TSpinEditAccessible::interface_cast(QAccessible::InterfaceType type) {
         return static_cast<QAccessibleValueInterface *>(this);
     case QAccessible::TextInterface:
         return static_cast<QAccessibleTextInterface *>(this);
+    case QAccessible::EditableTextInterface:
+        return static_cast<QAccessibleEditableTextInterface *>(this);
     default:
         return QAccessibleWidget::interface_cast(type);
     }
@@ -151,68 +122,82 @@ QVariant TSpinEditAccessible::minimumStepSize() const {
 }
 
 void TSpinEditAccessible::selection(int selectionIndex, int *startOffset, int *endOffset) const {
-    *startOffset = *endOffset = 0;
-    if (selectionIndex != 0 || !field()->hasSelectedText())
-        return;
-    *startOffset = field()->selectionStart();
-    *endOffset = field()->selectionEnd();
+    fieldText()->selection(selectionIndex, startOffset, endOffset);
 }
 
 int TSpinEditAccessible::selectionCount() const {
-    return field()->hasSelectedText() ? 1 : 0;
+    return fieldText()->selectionCount();
 }
 
 void TSpinEditAccessible::addSelection(int startOffset, int endOffset) {
-    setSelection(0, startOffset, endOffset);
+    fieldText()->addSelection(startOffset, endOffset);
 }
 
 void TSpinEditAccessible::removeSelection(int selectionIndex) {
-    if (selectionIndex == 0)
-        field()->deselect();
+    fieldText()->removeSelection(selectionIndex);
 }
 
 void TSpinEditAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
-    if (selectionIndex == 0)
-        field()->setSelection(startOffset, endOffset - startOffset);
+    fieldText()->setSelection(selectionIndex, startOffset, endOffset);
 }
 
 int TSpinEditAccessible::cursorPosition() const {
-    return field()->cursorPosition();
+    return fieldText()->cursorPosition();
 }
 
 void TSpinEditAccessible::setCursorPosition(int position) {
-    field()->setCursorPosition(position);
+    fieldText()->setCursorPosition(position);
 }
 
 QString TSpinEditAccessible::text(int startOffset, int endOffset) const {
-    if (startOffset > endOffset)
-        return {};
-    return field()->text().mid(startOffset, endOffset - startOffset);
+    return fieldText()->text(startOffset, endOffset);
+}
+
+QString TSpinEditAccessible::textBeforeOffset(int offset,
+                                              QAccessible::TextBoundaryType boundaryType,
+                                              int *startOffset, int *endOffset) const {
+    return fieldText()->textBeforeOffset(offset, boundaryType, startOffset, endOffset);
+}
+
+QString TSpinEditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                             int *startOffset, int *endOffset) const {
+    return fieldText()->textAfterOffset(offset, boundaryType, startOffset, endOffset);
+}
+
+QString TSpinEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                          int *startOffset, int *endOffset) const {
+    return fieldText()->textAtOffset(offset, boundaryType, startOffset, endOffset);
 }
 
 int TSpinEditAccessible::characterCount() const {
-    return int(field()->text().size());
+    return fieldText()->characterCount();
 }
 
 QRect TSpinEditAccessible::characterRect(int offset) const {
-    const QRect local = field()->characterRect(offset);
-    return local.isEmpty() ? QRect() : local.translated(field()->mapToGlobal(QPoint(0, 0)));
+    return fieldText()->characterRect(offset);
 }
 
 int TSpinEditAccessible::offsetAtPoint(const QPoint &point) const {
-    const QPoint local = field()->mapFromGlobal(point);
-    return field()->rect().contains(local) ? field()->positionAt(local) : -1;
+    return fieldText()->offsetAtPoint(point);
 }
 
 void TSpinEditAccessible::scrollToSubstring(int startIndex, int endIndex) {
-    // The caret visits the end first, so the start comes into view with as much after it as fits.
-    field()->setCursorPosition(endIndex);
-    field()->setCursorPosition(startIndex);
+    fieldText()->scrollToSubstring(startIndex, endIndex);
 }
 
-QString TSpinEditAccessible::attributes(int, int *startOffset, int *endOffset) const {
-    // One font and colour for the whole text.
-    *startOffset = 0;
-    *endOffset = characterCount();
-    return {};
+QString TSpinEditAccessible::attributes(int offset, int *startOffset, int *endOffset) const {
+    return fieldText()->attributes(offset, startOffset, endOffset);
+}
+
+// Text written over the bus is taken as a paste is, unfiltered, and is a change like any other.
+void TSpinEditAccessible::deleteText(int startOffset, int endOffset) {
+    deliverEvent([&] { fieldEditing()->deleteText(startOffset, endOffset); });
+}
+
+void TSpinEditAccessible::insertText(int offset, const QString &text) {
+    deliverEvent([&] { fieldEditing()->insertText(offset, text); });
+}
+
+void TSpinEditAccessible::replaceText(int startOffset, int endOffset, const QString &text) {
+    deliverEvent([&] { fieldEditing()->replaceText(startOffset, endOffset, text); });
 }

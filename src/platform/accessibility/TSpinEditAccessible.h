@@ -2,26 +2,19 @@
 
 #include <QAccessibleWidget>
 
-class EditField;
 class TSpinEdit;
 
-// The spin edit as assistive technology sees it: one spin button whose value is the spin edit's
-// value (bounded only when the spin edit is), whose text is the field's, named by the label that
-// points at it, and which steps up and down as the arrow buttons do. The field and the arrow
-// buttons are parts of it, not objects of their own.
+// The spin edit as assistive technology sees it: one editable spin button whose value is the
+// spin edit's value (bounded only when the spin edit is), whose text is its field's, named by
+// the label that points at it, and which steps up and down as the arrow buttons do. The field
+// and the arrow buttons are parts of it, not objects of their own; what is asked of its text is
+// answered by Qt's own reading of the field.
 class TSpinEditAccessible : public QAccessibleWidget,
                             public QAccessibleValueInterface,
-                            public QAccessibleTextInterface {
+                            public QAccessibleTextInterface,
+                            public QAccessibleEditableTextInterface {
 public:
     explicit TSpinEditAccessible(TSpinEdit *spin);
-
-    // Tells listeners that the value may have changed; the spin edit calls it on every change.
-    static void valueChanged(TSpinEdit *spin);
-    // Tell listeners of a change of the field's text, a move of its caret, a new selection.
-    static void textReplaced(TSpinEdit *spin, int at, const QString &removed,
-                             const QString &inserted);
-    static void caretMoved(TSpinEdit *spin, int position);
-    static void selectionChanged(TSpinEdit *spin);
 
     void *interface_cast(QAccessible::InterfaceType type) override;
     QString text(QAccessible::Text kind) const override;
@@ -42,7 +35,6 @@ public:
     QVariant minimumValue() const override;
     QVariant minimumStepSize() const override;
 
-    // The field's text; the boundaries before, at and after an offset are Qt's readings of it.
     void selection(int selectionIndex, int *startOffset, int *endOffset) const override;
     int selectionCount() const override;
     void addSelection(int startOffset, int endOffset) override;
@@ -51,14 +43,26 @@ public:
     int cursorPosition() const override;
     void setCursorPosition(int position) override;
     QString text(int startOffset, int endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                             int *startOffset, int *endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                            int *startOffset, int *endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                         int *endOffset) const override;
     int characterCount() const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint &point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int *startOffset, int *endOffset) const override;
 
+    void deleteText(int startOffset, int endOffset) override;
+    void insertText(int offset, const QString &text) override;
+    void replaceText(int startOffset, int endOffset, const QString &text) override;
+
 private:
     TSpinEdit *spin() const;
-    EditField *field() const;
+    QAccessibleInterface *field() const;
+    QAccessibleTextInterface *fieldText() const;
+    QAccessibleEditableTextInterface *fieldEditing() const;
     QAccessibleInterface *label() const;
 };

@@ -6,24 +6,18 @@
 
 class QSocketNotifier;
 
-// Turns the signals by which the end of a session reaches a program (SIGTERM at log-off or
-// shutdown, SIGHUP when its terminal goes away, SIGINT for Ctrl+C) into a call from the event
-// loop, so that the program can end the way closing its window ends it. The signal handler only
-// writes to a pipe; the event loop reads it. One watcher at a time; destroying it restores the
-// signals' default actions.
+// Reads, from the event loop, the pipe into which a session's end is written
+// (sessionEndSignals), and tells it as a call, so that the program can end the way closing its
+// window ends it. Watches nothing when there is no pipe.
 class SessionEndWatcher : public QObject {
     Q_OBJECT
 public:
-    SessionEndWatcher(std::function<void()> ended, QObject *parent = nullptr);
-    ~SessionEndWatcher() override;
-
-    // False when the pipe could not be made; the signals then keep their default actions.
-    bool watching() const { return notifier_ != nullptr; }
+    SessionEndWatcher(int pipeReadEnd, std::function<void()> ended, QObject *parent = nullptr);
 
 private:
     void signalled();
 
+    int pipeReadEnd_;
     std::function<void()> ended_;
-    int pipe_[2] = {-1, -1};
     QSocketNotifier *notifier_ = nullptr;
 };

@@ -9,7 +9,9 @@
 #include "platform/controls/TForm.h"
 
 // The application object: its title and icon, the main window, the event loop, and the error
-// box that reports an exception raised by any event handler without ending the program.
+// box that reports an exception raised by any event handler without ending the program. It
+// gives Qt its settings (QtSettings) as it is made; the rest of what the process needs before
+// Qt starts is main's to do.
 class TApplication : public QApplication {
     Q_OBJECT
 public:
@@ -26,15 +28,10 @@ public:
     }
 
     // Shows the main window and delivers events until it is closed; the exit code is then 0. A
-    // session's end (SIGTERM at log-off or shutdown, SIGHUP when the terminal goes, SIGINT for
-    // Ctrl+C) closes the main window meanwhile, as its close box does.
+    // session's end caught by sessionEndSignals closes the main window meanwhile, as its close
+    // box does.
     int run();
 
-    // The exit code when the process may open too few file descriptors for a window and its error
-    // box (EX_OSERR); the reason is told in one line on standard error before the window is made.
-    static constexpr int tooFewDescriptorsExitCode = 71;
-
-    bool notify(QObject *receiver, QEvent *event) override;
     // Reports an exception that a handler let escape, in the error box.
     void showException(const std::exception &error);
 

@@ -1,7 +1,6 @@
 #include "platform/controls/TImage.h"
 
-#include "platform/accessibility/TImageAccessible.h"
-
+#include <QAccessible>
 #include <QPainter>
 #include <QVarLengthArray>
 
@@ -34,7 +33,10 @@ void TImage::setVisible(bool visible) {
     // A hidden picture takes no clicks: what lies under it takes them.
     setAttribute(Qt::WA_TransparentForMouseEvents, !visible);
     restack();
-    TImageAccessible::visibilityChanged(this);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, visible ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 bool TImage::isStackedWith(const QWidget *sibling) const {

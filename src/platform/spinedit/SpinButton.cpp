@@ -1,7 +1,5 @@
 #include "platform/spinedit/SpinButton.h"
 
-#include "platform/timers/Events.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 #include <qdrawutil.h>
@@ -92,16 +90,8 @@ void SpinButton::letGo() {
 }
 
 void SpinButton::repeatStep() {
-    if (!over_)
-        return;
-    // A beat is an event of its own: its error is reported here, and the press ends rather than
-    // fail again on every beat.
-    deliverEvent([this] {
-        try {
-            actions_.step();
-        } catch (...) {
-            letGo();
-            throw;
-        }
-    });
+    // A failing change handler is reported where the form delivers it; the error box that then
+    // opens takes the activation, and with it the press (see event()).
+    if (over_)
+        actions_.step();
 }

@@ -1,18 +1,19 @@
 #include "platform/spinedit/TSpinEdit.h"
 
-#include "platform/accessibility/TSpinEditAccessible.h"
-#include "platform/spinedit/EditField.h"
 #include "platform/spinedit/SpinButton.h"
 #include "platform/spinedit/SpinKeys.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <qdrawutil.h>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -28,7 +29,7 @@ std::u16string_view utf16(const QString &text) {
 
 TSpinEdit::TSpinEdit(QWidget *parent)
     : QWidget(parent)
-    , editor_(new EditField(this)) {
+    , editor_(new QLineEdit(this)) {
     const auto button = [this](SpinDirection direction) {
         return new SpinButton(direction,
                               {.pressed = [this] { buttonPressed(); },
@@ -38,6 +39,9 @@ TSpinEdit::TSpinEdit(QWidget *parent)
     up_ = button(SpinDirection::Up);
     down_ = button(SpinDirection::Down);
 
+    // The frame is ours; a pasted text is taken whole, however long.
+    editor_->setFrame(false);
+    editor_->setMaxLength(std::numeric_limits<int>::max());
     editor_->setText(QStringLiteral("0"));
     editor_->installEventFilter(this);
     // The spin edit takes the focus, by Tab or by a click anywhere on it, and passes keys and
@@ -47,15 +51,7 @@ TSpinEdit::TSpinEdit(QWidget *parent)
     setAttribute(Qt::WA_InputMethodEnabled, false);
     editor_->setFocusProxy(this);
 
-    connect(editor_, &EditField::textChanged, this, [this] { textChanged(); });
-    connect(editor_, &EditField::replaced, this,
-            [this](int at, const QString &removed, const QString &inserted) {
-                TSpinEditAccessible::textReplaced(this, at, removed, inserted);
-            });
-    connect(editor_, &EditField::cursorPositionChanged, this,
-            [this](int, int position) { TSpinEditAccessible::caretMoved(this, position); });
-    connect(editor_, &EditField::selectionChanged, this,
-            [this] { TSpinEditAccessible::selectionChanged(this); });
+    connect(editor_, &QLineEdit::textChanged, this, [this] { textChanged(); });
 
     resize(sizeHint());
 }
@@ -67,13 +63,7 @@ QString TSpinEdit::text() const {
 }
 
 void TSpinEdit::setText(const QString &text) {
-    // An error of the change handler is let out only once the field's change signal has returned:
-    // Qt's signal delivery is not built to be unwound through.
-    ++writing_;
     editor_->setText(text);
-    --writing_;
-    if (pending_)
-        std::rethrow_exception(std::exchange(pending_, nullptr));
 }
 
 std::int32_t TSpinEdit::value() const {
@@ -114,20 +104,13 @@ void TSpinEdit::step(SpinDirection direction) {
 }
 
 void TSpinEdit::textChanged() {
-    TSpinEditAccessible::valueChanged(this);
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, value());
+        QAccessible::updateAccessibility(&event);
+    }
     // A copy: the handler may replace itself.
-    const TNotifyEvent handler = onChange_;
-    if (!handler)
-        return;
-    if (writing_ == 0) {
+    if (const TNotifyEvent handler = onChange_)
         handler(this);
-        return;
-    }
-    try {
-        handler(this);
-    } catch (...) {
-        pending_ = std::current_exception();
-    }
 }
 
 void TSpinEdit::buttonPressed() {

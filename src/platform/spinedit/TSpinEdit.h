@@ -6,17 +6,17 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <exception>
 
-class EditField;
+class QLineEdit;
 class SpinButton;
 
 // A spin edit: a sunken one-line edit field with a column of two small arrow buttons, up above
 // down, inside its right edge. Its value is its text read by spinValue(); the buttons and the
 // Up and Down keys step that value by the increment and write it back as decimal text.
 //
-// The spin edit itself holds the keyboard focus and hands keys and focus changes on to its
-// field, so that it is one focus stop and one object for assistive technology.
+// The field is a frameless line edit without a length limit. The spin edit itself holds the
+// keyboard focus and hands keys and focus changes on to the field, so that it is one focus stop
+// and one object for assistive technology.
 class TSpinEdit : public QWidget {
     Q_OBJECT
 
@@ -48,7 +48,7 @@ public:
     // Called with this spin edit once after every change of the text, whatever its cause.
     void setOnChange(TNotifyEvent handler) { onChange_ = std::move(handler); }
 
-    EditField *editor() const { return editor_; }
+    QLineEdit *editor() const { return editor_; }
     QWidget *upButton() const;
     QWidget *downButton() const;
 
@@ -81,14 +81,12 @@ private:
     void clampOnLeaving(const QFocusEvent *focus);
     void layOut();
 
-    EditField *editor_;
+    QLineEdit *editor_;
     SpinButton *up_;
     SpinButton *down_;
     std::int32_t increment_ = 1;
     std::int32_t minValue_ = 0;
     std::int32_t maxValue_ = 0;
     TNotifyEvent onChange_;
-    bool focusByClick_ = false;  // the focus came with a click whose press has not arrived yet
-    int writing_ = 0;            // nesting of our own writes to the editor
-    std::exception_ptr pending_; // the change handler's error, held until the write is done
+    bool focusByClick_ = false; // the focus came with a click whose press has not arrived yet
 };

@@ -1,0 +1,14 @@
+#pragma once
+
+// What the program tells Qt before Qt starts: it reads these in the application object's
+// constructor, so they are made just before it.
+namespace qtSettings {
+
+// Environment settings for Qt's X platform and event loop, each only where the user has not
+// made that choice already.
+void chooseEnvironment();
+
+// Whole device pixel ratios only, so that the form's own density rule gets what lies beyond.
+void wholeDevicePixelRatios();
+
+} // namespace qtSettings
