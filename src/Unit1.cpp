@@ -33,8 +33,9 @@ constexpr TFont largeLabelFont{"MS Sans Serif", 21, true, "DejaVu Sans Condensed
 using F = TForm1;
 constexpr const char *window = "";
 
-// What a screen reader says of each picture: what it shows, and the colour it is drawn in; and the
-// sentences of the window's status, which tell whether the exchange runs and with which period.
+// What a screen reader says of each picture: what it shows, and the colour it is drawn in; of each
+// block, the words on it; and the sentences of the window's status, which tell whether the
+// exchange runs and with which period.
 // clang-format off
 const ComponentWords form1Words[] = {
     {"main_black",   "Системная шина",          "чёрный"},
@@ -47,6 +48,10 @@ const ComponentWords form1Words[] = {
     {"black_circle", "Состояние устройства",    "чёрный"},
     {"green_circle", "Состояние устройства",    "зелёный"},
     {"red_circle",   "Состояние устройства",    "красный"},
+    {"Panel1",       "CPU",                     ""},
+    {"Panel2",       "PPI I8255",               ""},
+    {"Panel3",       "OBJ",                     ""},
+    {"Top panel",    "Скорость обмена",         ""},
 };
 // clang-format on
 

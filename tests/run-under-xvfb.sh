@@ -1,36 +1,55 @@
 #!/bin/sh
-# Runs one test program in a real X server (Xvfb) with a real window manager (openbox), both
-# started here on a free display and ended when the test ends. XVFB_SCREEN sets the screen's size
-# in device pixels (1280x1024 unless set); XFT_DPI, if set, is the desktop's text density, put in
-# the X resources before anything starts, the way a desktop's scaling setting does.
+# Runs one test program in a desktop session of its own: a real X server (Xvfb) on a display the
+# server picks itself, a real window manager (openbox), a private session bus, and private
+# runtime, cache, configuration and data folders, all made here and ended or removed when the
+# test ends, so that nothing is autolaunched and nothing is written to the home folder.
+# XVFB_SCREEN sets the screen's size in device pixels (1280x1024 unless set); XFT_DPI, if set, is
+# the desktop's text density, put in the X resources before anything starts, the way a desktop's
+# scaling setting does.
 set -u
 workdir=$(mktemp -d)
-trap 'kill $wm $server 2>/dev/null; wait 2>/dev/null; rm -rf "$workdir"' EXIT INT TERM
+server=""
+wm=""
+bus=""
+trap 'kill $wm $bus $server 2>/dev/null; wait 2>/dev/null; rm -rf "$workdir"' EXIT INT TERM
 
+for folder in runtime cache config data; do mkdir -m 700 "$workdir/$folder"; done
+XDG_RUNTIME_DIR=$workdir/runtime XDG_CACHE_HOME=$workdir/cache XDG_CONFIG_HOME=$workdir/config
+XDG_DATA_HOME=$workdir/data
+export XDG_RUNTIME_DIR XDG_CACHE_HOME XDG_CONFIG_HOME XDG_DATA_HOME
+
+# Waits (up to TRIES times 50 ms) until COMMAND... succeeds.
+wait_until() { # wait_until TRIES COMMAND...
+    tries=$1
+    shift
+    until "$@" || [ "$tries" -le 0 ]; do
+        sleep 0.05
+        tries=$((tries - 1))
+    done
+}
+
+dbus-daemon --session --nofork --nopidfile --address="unix:path=$workdir/runtime/bus" \
+    --print-address=3 3>"$workdir/address" 2>"$workdir/dbus.log" &
+bus=$!
 Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x1024}x24" -nolisten tcp 3>"$workdir/display" 2>"$workdir/xvfb.log" &
 server=$!
-tries=0
-while [ ! -s "$workdir/display" ] && [ $tries -lt 100 ]; do sleep 0.05; tries=$((tries + 1)); done
+wait_until 100 test -s "$workdir/address"
+wait_until 100 test -s "$workdir/display"
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$workdir/address")
 DISPLAY=:$(cat "$workdir/display")
-export DISPLAY QT_QPA_PLATFORM=xcb
+export DBUS_SESSION_BUS_ADDRESS DISPLAY QT_QPA_PLATFORM=xcb
 
 openbox --sm-disable --config-file /dev/null >"$workdir/openbox.log" 2>&1 &
 wm=$!
 # Wait until the window manager owns the screen, so that windows get their frames.
-tries=0
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || [ $tries -ge 100 ]; do
-    sleep 0.05
-    tries=$((tries + 1))
-done
+owns_screen() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_until 100 owns_screen
 # It owns the screen before it has grabbed its keys (Alt+F4 among them); it frames a new window
 # only once it is fully up, so wait for it to frame a probe.
 xmessage -title run-under-xvfb-probe probe >/dev/null 2>&1 &
 probe=$!
-tries=0
-until xprop -name run-under-xvfb-probe _NET_FRAME_EXTENTS 2>/dev/null | grep -q = || [ $tries -ge 200 ]; do
-    sleep 0.05
-    tries=$((tries + 1))
-done
+framed() { xprop -name run-under-xvfb-probe _NET_FRAME_EXTENTS 2>/dev/null | grep -q =; }
+wait_until 200 framed
 kill $probe 2>/dev/null
 wait $probe 2>/dev/null
 

@@ -1,19 +1,15 @@
 #!/bin/sh
-# Runs one command with a private session bus and the desktop's accessibility bus (the AT-SPI
-# bus launcher, which starts the registry), all started here and ended when the command ends.
+# Runs one command with the desktop's accessibility bus (the AT-SPI bus launcher, which starts the
+# registry) on the session bus it is given, started here and ended when the command ends. Run
+# under run-under-xvfb.sh, which gives it a private session bus.
 set -u
+[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || {
+    echo "run-with-atspi.sh: no session bus (run it under run-under-xvfb.sh)" >&2
+    exit 1
+}
 workdir=$(mktemp -d)
 launcher=""
-bus=""
-trap 'kill $launcher $bus 2>/dev/null; wait 2>/dev/null; rm -rf "$workdir"' EXIT INT TERM
-
-dbus-daemon --session --nofork --nopidfile --address="unix:path=$workdir/bus" \
-    --print-address=3 3>"$workdir/address" 2>"$workdir/dbus.log" &
-bus=$!
-tries=0
-while [ ! -s "$workdir/address" ] && [ $tries -lt 100 ]; do sleep 0.05; tries=$((tries + 1)); done
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$workdir/address")
-export DBUS_SESSION_BUS_ADDRESS
+trap 'kill $launcher 2>/dev/null; wait 2>/dev/null; rm -rf "$workdir"' EXIT INT TERM
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$workdir/launcher.log" 2>&1 &
 launcher=$!

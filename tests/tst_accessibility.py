@@ -91,6 +91,14 @@ class Events:
         pump(seconds)
         return self.seen[start:]
 
+    def after(self, action, seconds=1.0):
+        """The events of `action` and of the `seconds` after it."""
+        pump(0.05)
+        start = len(self.seen)
+        action()
+        pump(seconds)
+        return self.seen[start:]
+
     @staticmethod
     def spoken(events):
         """The status sentences told: name changes of the status line."""
@@ -202,13 +210,17 @@ class AccessibilityTest(unittest.TestCase):
         # No bounds: the lower and upper bound are the same, as the window has them.
         self.assertEqual(value.minimumValue, value.maximumValue)
 
-        # Tab from Start to Stop to the spin box, then a real Up key.
-        subprocess.run(["xdotool", "key", "--delay", "50", "Tab", "Tab"], check=True)
+        # Tab from Start to Stop to the spin box, then a real Up key. The focus brings its
+        # selection with it, and a step is told as one change of value.
+        focusing = self.events.after(lambda: subprocess.run(
+            ["xdotool", "key", "--delay", "50", "Tab", "Tab"], check=True))
         self.assertTrue(until(lambda: spin.getState().contains(pyatspi.STATE_FOCUSED)))
-        subprocess.run(["xdotool", "key", "Up"], check=True)
+        self.assertNotIn("object:text-selection-changed", [kind for _, kind, _ in focusing])
+        stepped = self.events.after(lambda: subprocess.run(["xdotool", "key", "Up"], check=True))
         self.assertTrue(until(lambda: value.currentValue != 400))
         self.assertEqual(value.currentValue, 410)
         self.assertEqual(text.getText(0, -1), "410")
+        self.assertLessEqual(len(stepped), 2, stepped)
 
         # A typed digit replaces the selected text; what the bus hears of the field it hears
         # from the spin button, the one object there is.
@@ -219,6 +231,22 @@ class AccessibilityTest(unittest.TestCase):
                    if kind.startswith("object:text-")]
         self.assertTrue(of_text)
         self.assertEqual({source for _, source in of_text}, {PERIOD_LABEL.strip()}, of_text)
+        value.currentValue = 410
+        self.assertEqual(text.getText(0, -1), "410")
+
+        # A held key steps many times a second; the bus hears a few values, the last one too.
+        pressed = time.monotonic()
+        subprocess.run(["xdotool", "keydown", "Up"], check=True)
+        held = self.events.after(lambda: pump(2.0))
+        held += self.events.after(lambda: subprocess.run(["xdotool", "keyup", "Up"], check=True))
+        released = held[-1][0] if held else time.monotonic()
+        values = [when for when, kind, _ in held
+                  if kind == "object:property-change:accessible-value"]
+        self.assertGreater(value.currentValue, 410 + 10 * 10)
+        # One at once, then one each 250 ms while held, and the last after the release.
+        self.assertLessEqual(len(values), 1 + 4 * (released - pressed) + 1, values)
+        self.assertGreater(values[-1], pressed + 2.0)
+        self.assertEqual(text.getText(0, -1), str(int(value.currentValue)))
         value.currentValue = 410
         self.assertEqual(text.getText(0, -1), "410")
 

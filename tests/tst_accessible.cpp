@@ -46,6 +46,13 @@ QRgb drawnColour(const QImage &picture) {
     return most;
 }
 
+// What a screen reader would be told: every accessibility event, as its object and type.
+QList<std::pair<QObject *, QAccessible::Event>> told;
+
+void record(QAccessibleEvent *event) {
+    told.append({event->object(), event->type()});
+}
+
 } // namespace
 
 class tst_Accessible : public QObject {
@@ -57,14 +64,18 @@ private slots:
 
     void labelsAreStaticTextNamedByTheirCaption();
     void picturesAreGraphicsNamedByGroupAndDescribedByColour();
+    void eachPlaceShowsOneGraphicWithTheColourInView_data();
+    void eachPlaceShowsOneGraphicWithTheColourInView();
+    void blocksAreGroupsNamedByTheirWords();
+    void noButtonClaimsToBeTheDefault();
     void spinButtonStepsAsTheArrowButtons_data();
     void spinButtonStepsAsTheArrowButtons();
     void spinButtonTellsItsFieldsText();
     void statusSaysWhetherTheExchangeRunsAndItsPeriod();
+    void statusIsAnnouncedOncePerBurst_data();
+    void statusIsAnnouncedOncePerBurst();
 
 private:
-    void settle();
-
     std::unique_ptr<ManualTimerSource> clock;
     std::unique_ptr<TForm1> form;
 };
@@ -79,12 +90,6 @@ void tst_Accessible::init() {
 void tst_Accessible::cleanup() {
     form.reset();
     clock.reset();
-}
-
-// The status is told a moment after a change (the events themselves reach only a desktop's
-// accessibility bus, so they are read by the test that runs on one).
-void tst_Accessible::settle() {
-    QTest::qWait(300);
 }
 
 void tst_Accessible::labelsAreStaticTextNamedByTheirCaption() {
@@ -125,6 +130,81 @@ void tst_Accessible::picturesAreGraphicsNamedByGroupAndDescribedByColour() {
     }
     groupNames.removeDuplicates();
     QCOMPARE(groupNames.size(), 4);
+}
+
+void tst_Accessible::eachPlaceShowsOneGraphicWithTheColourInView_data() {
+    // Steps of the exchange on the driven clock, and the colour then in view at the bus, the
+    // control line, the readiness line and the device.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("colours");
+    const QString black = QStringLiteral("чёрный");
+    const QString green = QStringLiteral("зелёный");
+    const QString red = QStringLiteral("красный");
+    QTest::newRow("Idle") << QStringList{} << QStringList{black, black, black, black};
+    QTest::newRow("Start") << QStringList{"Start"} << QStringList{black, black, green, green};
+    QTest::newRow("bus after 400 ms")
+        << QStringList{"Start", "400"} << QStringList{green, black, green, green};
+    QTest::newRow("control green after a period")
+        << QStringList{"Start", "400", "400"} << QStringList{green, green, green, green};
+    QTest::newRow("control red after another")
+        << QStringList{"Start", "400", "400", "400"} << QStringList{green, red, green, red};
+    QTest::newRow("Stop") << QStringList{"Start", "400", "400", "400", "Stop"}
+                          << QStringList{black, black, black, black};
+}
+
+void tst_Accessible::eachPlaceShowsOneGraphicWithTheColourInView() {
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, colours);
+    for (const QString &step : steps)
+        if (step == QLatin1String("Start"))
+            QTest::mouseClick(form->Button1, Qt::LeftButton);
+        else if (step == QLatin1String("Stop"))
+            QTest::mouseClick(form->Button2, Qt::LeftButton);
+        else
+            clock->advance(step.toInt());
+
+    const TForm1::IndicatorGroup *groups[] = {&TForm1::BusGroup, &TForm1::ControlLineGroup,
+                                              &TForm1::ReadinessLineGroup,
+                                              &TForm1::ObjectIndicatorGroup};
+    for (int place = 0; place < 4; ++place) {
+        const TForm1::IndicatorGroup *group = groups[place];
+        QStringList showing;
+        for (TImage *TForm1::*member : {group->black, group->green, group->red})
+            if (member && !accessible(form.get()->*member)->state().invisible)
+                showing << accessible(form.get()->*member)->text(QAccessible::Description);
+        QCOMPARE(showing, QStringList{colours[place]});
+        // The same graphic stands for the place in every scene, so no state of it ever changes.
+        QVERIFY(!accessible(form.get()->*group->black)->state().invisible);
+    }
+}
+
+void tst_Accessible::blocksAreGroupsNamedByTheirWords() {
+    const struct {
+        QWidget *block;
+        const char *name;
+    } blocks[] = {{form->Panel1, "CPU"},
+                  {form->Panel2, "PPI I8255"},
+                  {form->Panel3, "OBJ"},
+                  {form->Label15->parentWidget(), "Скорость обмена"}};
+    for (const auto &[block, name] : blocks) {
+        QAccessibleInterface *iface = accessible(block);
+        QCOMPARE(iface->role(), QAccessible::Grouping);
+        QCOMPARE(iface->text(QAccessible::Name), QString::fromUtf8(name));
+    }
+}
+
+void tst_Accessible::noButtonClaimsToBeTheDefault() {
+    // Enter presses only the focused button, and nothing from the spin box: no default button.
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    for (QWidget *focus :
+         {static_cast<QWidget *>(form->Button1), static_cast<QWidget *>(form->Button2),
+          static_cast<QWidget *>(form->SpinEdit1)}) {
+        focus->setFocus(Qt::TabFocusReason);
+        QVERIFY(focus->hasFocus());
+        for (QWidget *button : {form->Button1, form->Button2})
+            QVERIFY(!accessible(button)->state().defaultButton);
+    }
 }
 
 void tst_Accessible::spinButtonStepsAsTheArrowButtons_data() {
@@ -217,6 +297,11 @@ void tst_Accessible::statusSaysWhetherTheExchangeRunsAndItsPeriod() {
     QCOMPARE(line->role(), QAccessible::StatusBar);
     QCOMPARE(line->parent(), accessible(form.get()));
     QCOMPARE(line->text(QAccessible::Name), QStringLiteral("Обмен остановлен"));
+    // What a screen reader speaks on its own: the notification inside the line.
+    QCOMPARE(line->childCount(), 1);
+    QAccessibleInterface *notice = line->child(0);
+    QCOMPARE(notice->role(), QAccessible::Notification);
+    QCOMPARE(notice->parent(), line);
 
     const struct {
         const char *what;
@@ -232,15 +317,79 @@ void tst_Accessible::statusSaysWhetherTheExchangeRunsAndItsPeriod() {
         {"period in Idle", [&] { QTest::keyClick(form->SpinEdit1, Qt::Key_Up); },
          "Обмен остановлен"},
     };
+    // The sentence is told a moment after a change, a new period once it has settled (the
+    // events themselves reach only a desktop's accessibility bus, so they are read by the tests
+    // that run on one).
     for (const auto &step : steps) {
         step.act();
-        settle();
-        QVERIFY2(line->text(QAccessible::Name) == QString::fromUtf8(step.told), step.what);
+        QTRY_VERIFY2_WITH_TIMEOUT(line->text(QAccessible::Name) == QString::fromUtf8(step.told),
+                                  step.what, 5000);
+        QCOMPARE(notice->text(QAccessible::Name), line->text(QAccessible::Name));
     }
 }
 
+// A burst of changes (typing a number, steps in a row) is announced once, with the last sentence;
+// a change that leaves the sentence as it was is not announced. Counted per kind of event, so
+// that however the status is announced, each kind comes once.
+void tst_Accessible::statusIsAnnouncedOncePerBurst_data() {
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QString>("keys"); // typed into the spin box; ^ is Up, < is Backspace
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<int>("announcements");
+    QTest::newRow("typing 100") << true << "<<<100"
+                                << "Обмен идёт, период 100 мс" << 1;
+    QTest::newRow("three steps up") << true << "^^^"
+                                    << "Обмен идёт, период 430 мс" << 1;
+    QTest::newRow("typing while idle") << false << "<<<100"
+                                       << "Обмен остановлен" << 0;
+}
+
+void tst_Accessible::statusIsAnnouncedOncePerBurst() {
+    QFETCH(bool, running);
+    QFETCH(QString, keys);
+    QFETCH(QString, sentence);
+    QFETCH(int, announcements);
+    if (!QAccessible::isActive())
+        QSKIP("announcements are made only while an accessibility bus listens");
+    QObject *status = form->findChild<QObject *>(QStringLiteral("status"));
+    QVERIFY(status);
+    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(record);
+    const auto restore = qScopeGuard([previous] { QAccessible::installUpdateHandler(previous); });
+    const auto announced = [&] {
+        QMap<QAccessible::Event, int> kinds;
+        for (const auto &[object, type] : std::as_const(told))
+            if (object == status)
+                ++kinds[type];
+        return kinds;
+    };
+    if (running) {
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QTRY_VERIFY(!announced().isEmpty());
+    }
+    told.clear();
+
+    TSpinEdit *spin = form->SpinEdit1;
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_End);
+    for (const QChar key : keys)
+        QTest::keyClick(spin, key == '^'   ? Qt::Key_Up
+                              : key == '<' ? Qt::Key_Backspace
+                                           : Qt::Key(key.unicode()));
+    QTRY_COMPARE(accessible(status)->text(QAccessible::Name), sentence);
+    if (announcements > 0)
+        QTRY_VERIFY(!announced().isEmpty());
+    // Long enough for a second announcement of the same burst to come.
+    QTest::qWait(500);
+    const QMap<QAccessible::Event, int> kinds = announced();
+    for (auto kind = kinds.begin(); kind != kinds.end(); ++kind)
+        QVERIFY2(kind.value() == announcements,
+                 qPrintable(QString("event %1 came %2 times").arg(kind.key()).arg(kind.value())));
+}
+
 int main(int argc, char *argv[]) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Headless unless run on a display with an accessibility bus.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
     tst_Accessible test;
     return QTest::qExec(&test, argc, argv);

@@ -1,6 +1,6 @@
-// The layout on screens of other text densities (run with QT_FONT_DPI 96, 120 and 144): Qt scales
-// by whole device pixels only, the rest of the density reaches the form, and the form's density
-// rule rescales the controls, never the window's outer size or the pictures. Also where the
+// The layout on screens of other text densities (run with QT_FONT_DPI 96, 120, 144 and 168): Qt
+// scales by whole device pixels only, the rest of the density reaches the form, and the form's
+// density rule rescales the controls, never the window's outer size or the pictures. Also where the
 // window opens when its stored box does not lie on the screen.
 #include "RescaledLayout.h"
 #include "Unit1.h"
@@ -12,21 +12,24 @@
 namespace {
 
 struct AtDensity {
-    int at96, at120, at144;
+    int at96, at120, at144, at168;
     int at(int pixelsPerInch) const {
-        return pixelsPerInch == 120 ? at120 : pixelsPerInch == 144 ? at144 : at96;
+        return pixelsPerInch == 120   ? at120
+               : pixelsPerInch == 144 ? at144
+               : pixelsPerInch == 168 ? at168
+                                      : at96;
     }
 };
 
 // The label fonts' sizes through whole points at the screen's density: -13 at 120 dpi is 8 pt,
 // times 16/13 is 10 pt, which is 17 pixels; -21 is 13 pt, 16 pt, 27 pixels. At 144 dpi: 7 pt,
-// 11 pt, 22 pixels, and 11 pt, 17 pt, 34 pixels. The stand-in face takes 14/13 and 20/21 of
-// those heights.
-const AtDensity smallLabelStandIn{14, 18, 24}, largeLabelStandIn{20, 26, 32};
-const AtDensity windowFontPixels{11, 14, 17}, textHeight{13, 16, 20};
+// 11 pt, 22 pixels, and 11 pt, 17 pt, 34 pixels. At 168 dpi, times 22/13: 6 pt, 10 pt, 23 pixels,
+// and 9 pt, 15 pt, 35 pixels. The stand-in face takes 14/13 and 20/21 of those heights.
+const AtDensity smallLabelStandIn{14, 18, 24, 25}, largeLabelStandIn{20, 26, 32, 33};
+const AtDensity windowFontPixels{11, 14, 17, 19}, textHeight{13, 16, 20, 22};
 // The largest right and bottom edges of the controls on the window: the top panel's and the
 // device block's right edge 713, the blocks' bottom edge 337.
-const AtDensity extentWidth{713, 878, 1097}, extentHeight{337, 415, 518};
+const AtDensity extentWidth{713, 878, 1097, 1207}, extentHeight{337, 415, 518, 570};
 
 QWidget *component(TForm1 *form, const QString &name) {
     if (name != "Top panel")
@@ -61,7 +64,8 @@ private:
 
 void tst_Density::initTestCase() {
     density = qEnvironmentVariableIntValue("QT_FONT_DPI");
-    QVERIFY2(density == 96 || density == 120 || density == 144, "run with QT_FONT_DPI 96/120/144");
+    QVERIFY2(density == 96 || density == 120 || density == 144 || density == 168,
+             "run with QT_FONT_DPI 96/120/144/168");
     Application->createForm(form);
 }
 
@@ -70,8 +74,8 @@ void tst_Density::cleanupTestCase() {
 }
 
 void tst_Density::wholeDevicePixelsAndTheRestToTheForm() {
-    // Qt alone would scale by 1.25 or 1.5; whole pixels only leave it at 1, and the form sees the
-    // screen's whole density instead.
+    // Qt alone would scale by 1.25, 1.5 or 1.75; whole pixels only leave it at 1, and the form
+    // sees the screen's whole density instead.
     QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.0);
     QCOMPARE(form->devicePixelRatio(), 1.0);
     QCOMPARE(form->pixelsPerInch(), density);

@@ -1,7 +1,7 @@
 // The window in a real X server and window manager at the text densities that desktops set for
-// 100, 125, 150 and 200 % (Xft.dpi 96, 120, 144 and 192, in the X resources before the program
-// starts) and at a scale factor a user forces (QT_SCALE_FACTOR): where the window opens, the
-// density the form saw, and the pictures as the screen itself shows them.
+// 100, 125, 150, 175 and 200 % (Xft.dpi 96, 120, 144, 168 and 192, in the X resources before the
+// program starts) and at a scale factor a user forces (QT_SCALE_FACTOR): where the window opens,
+// the density the form saw, and the pictures as the screen itself shows them.
 #include "RescaledLayout.h"
 #include "StatedPictures.h"
 #include "Unit1.h"
@@ -29,6 +29,8 @@ const Run runs[] = {
     {96, {1024, 768}, "", 1, 96, {192, 107, 744, 405}, {713, 337}},
     {120, {1024, 768}, "", 1, 120, {192, 107, 744, 405}, {878, 415}},
     {144, {1024, 768}, "", 1, 144, {192, 107, 744, 405}, {1097, 518}},
+    // Whole device pixels only: 1.75 stays 1, and the form rescales its controls by 22/13.
+    {168, {1920, 1080}, "", 1, 168, {192, 107, 744, 405}, {1207, 570}},
     // 960 x 540 window pixels: the stored box fits.
     {192, {1920, 1080}, "", 2, 96, {192, 107, 744, 405}, {713, 337}},
     // 640 x 512 window pixels: too narrow, so the window starts at the left edge; its bottom
@@ -90,7 +92,8 @@ QList<Placed> placedPictures(const Scene &scene, int pixelsPerInch) {
 }
 
 // What the screen shows of a picture's box, in device pixels, once the window has scrolled it
-// into view.
+// into view. The tests grab until the screen shows what they expect and judge the grab that did:
+// QTRY_* would grab once more after success, and could catch a repaint under way.
 struct Shot {
     QImage image;
     QRect box; // the picture's box in the client area, window pixels
@@ -264,9 +267,11 @@ void tst_DensityX11::picturesArePixelExact() {
         if (wholeRatio()) {
             Shot shot;
             QByteArray report;
-            QTRY_VERIFY2(
-                (report = differences(shot = shoot(*form, placed.pictureBox()), placed)).isEmpty(),
-                report.constData());
+            QVERIFY2(QTest::qWaitFor([&] {
+                         report = differences(shot = shoot(*form, placed.pictureBox()), placed);
+                         return report.isEmpty();
+                     }),
+                     report.constData());
             QCOMPARE(shot.image.size(), placed.pictureBox().size() * run->ratio);
             continue;
         }
@@ -279,7 +284,7 @@ void tst_DensityX11::picturesArePixelExact() {
             return std::all_of(shown.keyBegin(), shown.keyEnd(),
                                [&](QRgb colour) { return own.count(colour) > 0; });
         };
-        QTRY_VERIFY2(onlyOwnColours(), placed.name);
+        QVERIFY2(QTest::qWaitFor(onlyOwnColours), placed.name);
     }
 }
 
@@ -289,14 +294,13 @@ void tst_DensityX11::busAndDiscShowTheirCheckFigures_data() {
     QTest::addColumn<Histogram>("counts");
     const Colour K = Colour::Black, G = Colour::Green, R = Colour::Red;
     using namespace stated;
-    // The bus picture less its column 0 under the processor block: the "DB" line's left tip and
-    // the first column of the "AB" line (4 pixels of line work), and 260 of silver.
+    // The whole pictures; what the blocks cover of them is taken off below.
     QTest::newRow("main_green") << Scene{G, K, K, K} << 0
-                                << Histogram{{silver, 34171 - 260}, {green, 2780 - 4}, {black, 366},
-                                             {paleGrey, 2339},      {darkGrey, 117},   {white, 91}};
+                                << Histogram{{silver, 34171},  {green, 2780},   {black, 366},
+                                             {paleGrey, 2339}, {darkGrey, 117}, {white, 91}};
     QTest::newRow("main_black") << Scene{K, K, K, K} << 0
-                                << Histogram{{silver, 34171 - 260},
-                                             {black, 3146 - 4},
+                                << Histogram{{silver, 34171},
+                                             {black, 3146},
                                              {paleGrey, 2339},
                                              {darkGrey, 117},
                                              {white, 91}};
@@ -307,8 +311,9 @@ void tst_DensityX11::busAndDiscShowTheirCheckFigures_data() {
     QTest::newRow("red_circle") << Scene{K, K, K, R} << 3 << Histogram{{silver, 1773}, {red, 1811}};
 }
 
-// Per colour, the device pixels on the screen are the check figures' pixels times the ratio
-// squared.
+// Per colour, the device pixels on the screen are the check figures' pixels less those the blocks
+// cover (the bus picture's column 0 under the processor block, columns 0 and 1 at 168 dpi), times
+// the ratio squared.
 void tst_DensityX11::busAndDiscShowTheirCheckFigures() {
     QFETCH(Scene, scene);
     QFETCH(int, picture);
@@ -318,11 +323,18 @@ void tst_DensityX11::busAndDiscShowTheirCheckFigures() {
     fitOnTheScreen();
     select(*form, scene);
     const Placed placed = placedPictures(scene, run->pixelsPerInch).at(picture);
+    for (const QRect &hidden : QRegion(placed.pictureBox()) & placed.covered)
+        for (int y = hidden.top(); y <= hidden.bottom(); ++y)
+            for (int x = hidden.left(); x <= hidden.right(); ++x)
+                --counts[placed.picture.pixel(QPoint(x, y) - placed.control.topLeft())];
     const int blockArea = int(run->ratio * run->ratio);
     for (int &count : counts)
         count *= blockArea;
     Histogram shown;
-    QTRY_COMPARE((shown = histogram(shoot(*form, placed.pictureBox()), placed, true)), counts);
+    if (!QTest::qWaitFor([&] {
+            return (shown = histogram(shoot(*form, placed.pictureBox()), placed, true)) == counts;
+        }))
+        QCOMPARE(shown, counts); // shows what differs
 }
 
 // For the record: what the screen shows in the Red phase at this density.

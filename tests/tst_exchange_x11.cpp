@@ -219,20 +219,28 @@ void tst_ExchangeX11::screenChangesColourInOrderAndStopTurnsItBlack() {
                 .arg(stopAt);
 
         qInfo("%s", qPrintable(report));
-        // Every change due before Stop, in order and on time, then black at Stop. A change due
-        // right at Stop may have been overtaken by it.
+        // Every change due before Stop, in order and on time, then black at Stop. Each phase
+        // counts from the change that began it, so a late one delays the rest: the first change
+        // is timed from Start, each later one from the one before. A change due right at Stop
+        // may have been overtaken by it.
         QVERIFY2(!seen.isEmpty() && seen.last().colour == "black", qPrintable(report));
         QVERIFY2(seen.last().ms >= stopAt && seen.last().ms - stopAt <= tolerance,
                  qPrintable(report));
         const QList<Change> due = dueChanges(Indicator(i), stopAt + tolerance);
         const qsizetype changes = seen.size() - 1;
         QVERIFY2(changes <= due.size(), qPrintable(report));
+        const auto dueAfter = [&](qsizetype k) { // ms from the change before, or from Start
+            return k == 0 ? due[0].ms : due[k].ms - due[k - 1].ms;
+        };
+        const auto seenAfter = [&](qsizetype k) { return k == 0 ? 0 : seen[k - 1].ms; };
         for (qsizetype k = 0; k < changes; ++k) {
             QVERIFY2(seen[k].colour == due[k].colour, qPrintable(report));
-            QVERIFY2(qAbs(seen[k].ms - due[k].ms) <= tolerance, qPrintable(report));
+            QVERIFY2(qAbs(seen[k].ms - seenAfter(k) - dueAfter(k)) <= tolerance,
+                     qPrintable(report));
         }
-        for (qsizetype k = changes; k < due.size(); ++k)
-            QVERIFY2(due[k].ms >= stopAt - tolerance, qPrintable(report));
+        if (changes < due.size())
+            QVERIFY2(seenAfter(changes) + dueAfter(changes) >= stopAt - tolerance,
+                     qPrintable(report));
     }
     QVERIFY(samples.last().ms - *stopped >= 1000);
 }

@@ -1,24 +1,38 @@
-// The installed package: the program on PATH starts on the offscreen platform and paints the same
-// Idle frame as this tree's window, whose pictures tst_screen checks pixel for pixel. Run by the
-// test command after installing the package, not by ctest.
+// The program as installed under the prefix $HANDSHAKE_INSTALLED_PREFIX (a package unpacked into
+// a temporary root, or this build installed into a temporary prefix): it starts on the offscreen
+// platform and paints the same Idle frame as this tree's window, whose pictures tst_screen checks
+// pixel for pixel, and the icon theme holds its icon in every size, each the window's own icon
+// with every pixel a whole square block.
 #include "Unit1.h"
+#include "pictures/ApplicationIcon.h"
 #include "platform/application/TApplication.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QtTest>
 
 class tst_Installed : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void paintsTheIdleFrame();
+    void themeIconsAreTheWindowIconEnlarged_data();
+    void themeIconsAreTheWindowIconEnlarged();
+
+private:
+    QString prefix_;
 };
 
+void tst_Installed::initTestCase() {
+    prefix_ = qEnvironmentVariable("HANDSHAKE_INSTALLED_PREFIX");
+    QVERIFY2(QFileInfo(prefix_).isDir(), "HANDSHAKE_INSTALLED_PREFIX names no installed tree");
+}
+
 void tst_Installed::paintsTheIdleFrame() {
-    const QString program = QStandardPaths::findExecutable("handshake");
-    QVERIFY2(!program.isEmpty(), "no handshake on PATH: is the package installed?");
+    const QString program = prefix_ + "/bin/handshake";
+    QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program + " is not installed"));
 
     // LD_PRELOAD splits its list at spaces, so the module goes to a path without any.
     QTemporaryDir dir;
@@ -49,6 +63,33 @@ void tst_Installed::paintsTheIdleFrame() {
     delete form;
     QCOMPARE(frame.convertToFormat(QImage::Format_RGB32),
              expected.convertToFormat(QImage::Format_RGB32));
+}
+
+// 32 px is the size the icon is drawn in; software centres and application grids ask for the
+// larger ones.
+void tst_Installed::themeIconsAreTheWindowIconEnlarged_data() {
+    QTest::addColumn<int>("size");
+    for (const int size : {32, 64, 128, 256})
+        QTest::addRow("%dx%d", size, size) << size;
+}
+
+void tst_Installed::themeIconsAreTheWindowIconEnlarged() {
+    QFETCH(int, size);
+    const QString file =
+        QString("%1/share/icons/hicolor/%2x%2/apps/handshake.png").arg(prefix_).arg(size);
+    const QImage icon(file);
+    QVERIFY2(!icon.isNull(), qPrintable(file + " is not installed"));
+    QCOMPARE(icon.size(), QSize(size, size));
+    const QImage drawn = pictures::applicationIcon();
+    const int factor = size / drawn.width();
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if (icon.pixel(x, y) != drawn.pixel(x / factor, y / factor))
+                QFAIL(qPrintable(QString("pixel (%1, %2) is not that of the drawn icon at (%3, %4)")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(x / factor)
+                                     .arg(y / factor)));
 }
 
 int main(int argc, char *argv[]) {

@@ -1,4 +1,5 @@
 #include "ManualTimerSource.h"
+#include "platform/timers/QueuedTimerSource.h"
 #include "platform/timers/TTimer.h"
 
 #include <QElapsedTimer>
@@ -25,6 +26,31 @@ template <typename Call> bool throwsRefusal(Call call) {
     return false;
 }
 
+// The system sources' queue on a clock the test moves: the alarm rings when the test says, as
+// late as an event loop busy elsewhere would come to it.
+class DrivenQueue final : public QueuedTimerSource {
+public:
+    static constexpr Nanoseconds msec = 1'000'000;
+
+    // The clock stands at `ms`; the alarm rings if it was set, due or not.
+    void ringAt(double ms) {
+        now_ = Nanoseconds(ms * msec);
+        if (alarm_)
+            alarmRang();
+    }
+    // Where the alarm is set, in ms, or -1.
+    double alarm() const { return alarm_ ? double(*alarm_) / msec : -1; }
+
+protected:
+    bool setUpAlarm() override { return true; }
+    Nanoseconds currentTime() const override { return now_; }
+    void setAlarm(std::optional<Nanoseconds> deadline) override { alarm_ = deadline; }
+
+private:
+    Nanoseconds now_ = 0;
+    std::optional<Nanoseconds> alarm_;
+};
+
 } // namespace
 
 class tst_Timer : public QObject {
@@ -46,6 +72,9 @@ private slots:
     void phaseTimersHandOver();
 
     void countdownStopsOnTheSourceThatStartedIt();
+    void queueKeepsThePhaseOfRepeatingCountdowns_data();
+    void queueKeepsThePhaseOfRepeatingCountdowns();
+    void queueDeliversDueCountdownsInDeadlineOrder();
     void systemClockSanity();
 };
 
@@ -339,6 +368,73 @@ void tst_Timer::countdownStopsOnTheSourceThatStartedIt() {
     timer.setEnabled(true);
     QCOMPARE(first.running(), 0);
     QCOMPARE(second.running(), 2);
+}
+
+// However late each expiry is delivered, the n-th deadline of a repeating countdown is n periods
+// after its start: a period counts from the previous deadline, never from the delivery, and
+// periods missed while the loop was busy count as one.
+void tst_Timer::queueKeepsThePhaseOfRepeatingCountdowns_data() {
+    QTest::addColumn<quint32>("period");
+    QTest::addColumn<QList<double>>("rings");  // when the alarm rings, in ms from the start
+    QTest::addColumn<QList<double>>("alarms"); // where it is set after each ring
+    QTest::addColumn<int>("expiries");
+
+    using L = QList<double>;
+    QTest::newRow("on time") << 400u << L{400, 800, 1200, 1600} << L{800, 1200, 1600, 2000} << 4;
+    QTest::newRow("a fraction of a millisecond late")
+        << 400u << L{400.25, 800.25, 1200.25, 1600.25} << L{800, 1200, 1600, 2000} << 4;
+    QTest::newRow("late by varying amounts")
+        << 400u << L{401, 807, 1350, 1600.5, 2399} << L{800, 1200, 1600, 2000, 2400} << 5;
+    QTest::newRow("1 ms, each a little late")
+        << 1u << L{1.3, 2.3, 3.3, 4.3, 5.3, 6.3} << L{2, 3, 4, 5, 6, 7} << 6;
+    QTest::newRow("missed periods count as one")
+        << 400u << L{400, 1500, 1600, 2000} << L{800, 1600, 2000, 2400} << 4;
+    QTest::newRow("rung early, nothing due") << 400u << L{399, 400} << L{400, 800} << 1;
+}
+
+void tst_Timer::queueKeepsThePhaseOfRepeatingCountdowns() {
+    QFETCH(quint32, period);
+    QFETCH(QList<double>, rings);
+    QFETCH(QList<double>, alarms);
+    QFETCH(int, expiries);
+
+    DrivenQueue queue;
+    int seen = 0;
+    const TimerSource::Id id = queue.start(period, [&] { ++seen; });
+    QCOMPARE(queue.alarm(), double(period));
+    for (qsizetype i = 0; i < rings.size(); ++i) {
+        queue.ringAt(rings[i]);
+        QVERIFY2(queue.alarm() == alarms[i],
+                 qPrintable(QString("after the ring at %1 ms the alarm is at %2 ms, not %3 ms")
+                                .arg(rings[i])
+                                .arg(queue.alarm())
+                                .arg(alarms[i])));
+    }
+    QCOMPARE(seen, expiries);
+    queue.stop(id);
+}
+
+// Of countdowns due at one ring, the earliest deadline comes first, then the one started first;
+// one stopped by an earlier call of the same ring never comes.
+void tst_Timer::queueDeliversDueCountdownsInDeadlineOrder() {
+    DrivenQueue queue;
+    QStringList seen;
+    TimerSource::Id stopped = 0;
+    const auto record = [&](const char *name) {
+        return [&, name] {
+            seen << name;
+            if (QByteArray(name) == "30")
+                queue.stop(stopped);
+        };
+    };
+    const TimerSource::Id ids[] = {queue.start(50, record("50")), queue.start(30, record("30")),
+                                   queue.start(10, record("10")), queue.start(30, record("30 too")),
+                                   (stopped = queue.start(40, record("40")))};
+    queue.ringAt(60); // all due; 10 has missed five periods, which count as one
+    QCOMPARE(seen, (QStringList{"10", "30", "30 too", "50"}));
+    QCOMPARE(queue.alarm(), 70.);
+    for (TimerSource::Id id : ids)
+        queue.stop(id);
 }
 
 // The system's clock, once: a timer must really expire from the event loop. The bounds are wide

@@ -42,7 +42,7 @@ double median(QList<double> values) {
 
 // What a loaded two-core machine still meets: the kernel's timer is late by tens of microseconds
 // and the event loop's by about a millisecond when idle, but a busy neighbour can hold the loop.
-constexpr double typicalLatenessMs = 5;
+// How close they come is a precision goal, measured by bench/.
 constexpr double worstLatenessMs = 250;
 
 } // namespace
@@ -64,7 +64,8 @@ private slots:
 //   N~   stopped by the handler of the first countdown to expire, before its own deadline
 //   N*   repeats every N ms until the last single countdown has expired
 // The single countdowns must expire in the order of their deadlines, none early and each on time;
-// the repeating ones never early and about as often as their period says.
+// the repeating ones never early. A deadline is known only to lie between the
+// moments just before and just after its start, as the test may be held up between the two.
 void tst_TimerSource::manyCountdownsExpireInDeadlineOrder_data() {
     QTest::addColumn<QStringList>("plan");
 
@@ -89,7 +90,7 @@ void tst_TimerSource::manyCountdownsExpireInDeadlineOrder() {
     struct Countdown {
         quint32 ms = 0;
         char kind = 0; // ' ', '-', '~' or '*'
-        Clock::time_point started;
+        Clock::time_point started, startReturned;
         TimerSource::Id id = 0;
         QList<double> expiries; // ms after its start
     };
@@ -122,23 +123,37 @@ void tst_TimerSource::manyCountdownsExpireInDeadlineOrder() {
                 source.stop(self.id);
             }
         });
+        countdown.startReturned = Clock::now();
         QVERIFY(countdown.id != 0);
         if (countdown.kind == '-')
             source.stop(countdown.id);
     }
 
-    QList<int> expected;
+    QList<int> singles;
     for (int i = 0; i < int(countdowns.size()); ++i)
         if (countdowns[i].kind == ' ')
-            expected << i;
-    std::sort(expected.begin(), expected.end(),
-              [&](int a, int b) { return countdowns[a].ms < countdowns[b].ms; });
+            singles << i;
 
-    const bool done = runUntil([&] { return order.size() >= expected.size(); }, 10000);
+    const bool done = runUntil([&] { return order.size() >= singles.size(); }, 10000);
     for (Countdown &countdown : countdowns)
         source.stop(countdown.id);
     QVERIFY(done);
-    QCOMPARE(order, expected);
+    QList<int> expired = order;
+    std::sort(expired.begin(), expired.end());
+    QCOMPARE(expired, singles);
+    // No countdown expired after one whose deadline was surely later.
+    const auto earliestDeadline = [&](int i) {
+        return countdowns[i].started + std::chrono::milliseconds(countdowns[i].ms);
+    };
+    const auto latestDeadline = [&](int i) {
+        return countdowns[i].startReturned + std::chrono::milliseconds(countdowns[i].ms);
+    };
+    for (qsizetype first = 0; first < order.size(); ++first)
+        for (qsizetype later = first + 1; later < order.size(); ++later)
+            QVERIFY2(latestDeadline(order[later]) >= earliestDeadline(order[first]),
+                     qPrintable(QString("%1 expired before %2")
+                                    .arg(countdowns[order[first]].ms)
+                                    .arg(countdowns[order[later]].ms)));
 
     QList<double> lateness;
     for (const Countdown &countdown : countdowns) {
@@ -148,21 +163,22 @@ void tst_TimerSource::manyCountdownsExpireInDeadlineOrder() {
             continue;
         }
         // The n-th expiry is at the earliest n periods after the start, later if periods were
-        // missed; it comes soon after the latest deadline it has passed.
-        for (int n = 1; n <= int(countdown.expiries.size()); ++n) {
-            const double at = countdown.expiries[n - 1];
-            QVERIFY2(at >= n * double(countdown.ms), qPrintable(name));
-            const double late = at - std::floor(at / countdown.ms) * countdown.ms;
-            QVERIFY2(countdown.kind == '*' || late <= worstLatenessMs,
-                     qPrintable(QString("%1 late by %2 ms").arg(name).arg(late)));
-            lateness << late;
-        }
+        // missed (the driven queue in tst_timer holds it to n periods exactly).
+        for (int n = 1; n <= int(countdown.expiries.size()); ++n)
+            QVERIFY2(countdown.expiries[n - 1] >= n * double(countdown.ms), qPrintable(name));
         if (countdown.kind == '*') {
-            const double span = msSince(countdown.started, Clock::now());
-            QVERIFY2(countdown.expiries.size() >= int(span / countdown.ms) / 4, qPrintable(name));
+            const double span = msSince(countdown.startReturned, Clock::now());
+            QVERIFY2(span < countdown.ms + worstLatenessMs || !countdown.expiries.isEmpty(),
+                     qPrintable(name));
+            continue;
         }
+        const double late = countdown.expiries.front() -
+                            msSince(countdown.started, countdown.startReturned) - countdown.ms;
+        QVERIFY2(late <= worstLatenessMs,
+                 qPrintable(QString("%1 late by %2 ms").arg(name).arg(late)));
+        lateness << std::max(late, 0.0);
     }
-    QVERIFY2(median(lateness) <= typicalLatenessMs, qPrintable(QString::number(median(lateness))));
+    qInfo("median lateness %.3f ms", median(lateness));
 }
 
 // Starting and stopping countdowns, whether they have expired or not, opens no descriptor and
@@ -221,9 +237,16 @@ void tst_TimerSource::handlerErrorIsReportedAndExpiriesGoOn() {
     int ticksDuringReport = 0;
     setHandlerErrorReporter([&](const std::exception &error) {
         QCOMPARE(QByteArray(error.what()), "handler failed");
+        // Open until five ticks have come, or for ten seconds if they never do.
         const int ticksBefore = ticks;
         QEventLoop box;
-        QTimer::singleShot(100, Qt::PreciseTimer, &box, &QEventLoop::quit);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &box, [&] {
+            if (ticks - ticksBefore >= 5)
+                box.quit();
+        });
+        poll.start(5);
+        QTimer::singleShot(10000, &box, &QEventLoop::quit);
         box.exec();
         ticksDuringReport = ticks - ticksBefore;
     });

@@ -1,5 +1,6 @@
 // The main window in a real X server with a real window manager: where it opens, how the keyboard
-// moves through it, and that every way of closing it ends the program with exit code 0.
+// moves through it, the title its task-bar entry shows, and that every way of closing it ends the
+// program with exit code 0.
 #include "Unit1.h"
 #include "X11Tools.h"
 #include "platform/application/TApplication.h"
@@ -21,6 +22,8 @@ private slots:
     void arrowKeysMoveBetweenTheButtons();
     void spaceAndEnterPressTheFocusedButton_data();
     void spaceAndEnterPressTheFocusedButton();
+    void taskBarAndMinimisedWindowShowTheApplicationTitle_data();
+    void taskBarAndMinimisedWindowShowTheApplicationTitle();
     void closingEndsTheProgramWithExitCodeZero_data();
     void closingEndsTheProgramWithExitCodeZero();
 
@@ -28,8 +31,48 @@ private:
     TForm1 *form = nullptr;
 };
 
+namespace {
+
+// The program started from `executable`, with a runtime directory of its own, and the X window
+// of its main window once it shows.
+struct StartedProgram {
+    QProcess process;
+    QTemporaryDir runtimeDir;
+    QString window;
+
+    explicit StartedProgram(const QString &executable) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", runtimeDir.path());
+        process.setProcessEnvironment(environment);
+        process.start(executable, {});
+        if (process.waitForStarted())
+            // By its process: this test's own form of a previous test may still be on the display.
+            window = waitForWindow(
+                {"--all", "--pid", QString::number(process.processId()), "--name", "^Form1$"});
+    }
+    ~StartedProgram() {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(5000))
+            process.kill();
+        process.waitForFinished(5000);
+    }
+
+    // A text property of the window as the window manager reads it, without its quotes.
+    QString property(const char *name) const {
+        const QString line = x11Tool("xprop", {"-id", window, "-notype", name});
+        const qsizetype equals = line.indexOf(" = \"");
+        return equals < 0 ? QString() : line.mid(equals + 4).chopped(1);
+    }
+};
+
+} // namespace
+
 void tst_Window::init() {
-    if (QByteArray(QTest::currentTestFunction()).startsWith("closing"))
+    // These start the real program instead.
+    const QByteArray test = QTest::currentTestFunction();
+    if (test.startsWith("closing") || test.startsWith("taskBar"))
         return;
     Application->createForm(form);
     form->showAtDesignedPlace();
@@ -114,6 +157,39 @@ void tst_Window::spaceAndEnterPressTheFocusedButton() {
     }
 }
 
+// The title is the executable's file name without its directory, cut before its first full stop,
+// every character after the first in lower case; the window's own caption stays "Form1".
+void tst_Window::taskBarAndMinimisedWindowShowTheApplicationTitle_data() {
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("as installed") << "handshake"
+                                  << "handshake";
+    QTest::newRow("capitals and full stops") << "HANDshake.Test.bin"
+                                             << "Handshake";
+    QTest::newRow("first letter kept") << "hELLO"
+                                       << "hello";
+}
+
+void tst_Window::taskBarAndMinimisedWindowShowTheApplicationTitle() {
+    QFETCH(QString, executable);
+    QFETCH(QString, title);
+    QTemporaryDir directory;
+    const QString copy = directory.filePath(executable);
+    QVERIFY(QFile::copy(HANDSHAKE_PROGRAM, copy));
+    StartedProgram program(copy);
+    QVERIFY2(!program.window.isEmpty(), "the program's window never showed");
+
+    QCOMPARE(program.property("_NET_WM_NAME"), QStringLiteral("Form1"));
+    QCOMPARE(program.property("WM_NAME"), QStringLiteral("Form1"));
+    // The name task bars and pagers give the window's icon; minimised, the window manager shows
+    // it as the name it has chosen to show.
+    QCOMPARE(program.property("_NET_WM_ICON_NAME"), title);
+    x11Tool("xdotool", {"windowminimize", "--sync", program.window});
+    QTRY_VERIFY(x11Tool("xprop", {"-id", program.window, "_NET_WM_STATE"})
+                    .contains("_NET_WM_STATE_HIDDEN"));
+    QCOMPARE(program.property("_NET_WM_VISIBLE_ICON_NAME"), title);
+}
+
 void tst_Window::closingEndsTheProgramWithExitCodeZero_data() {
     QTest::addColumn<bool>("running");
     QTest::addColumn<QStringList>("closeCommand"); // %1 stands for the window's id
@@ -129,16 +205,9 @@ void tst_Window::closingEndsTheProgramWithExitCodeZero() {
     QFETCH(bool, running);
     QFETCH(QStringList, closeCommand);
 
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    QTemporaryDir runtimeDir;
-    environment.insert("XDG_RUNTIME_DIR", runtimeDir.path());
-    program.setProcessEnvironment(environment);
-    program.start(HANDSHAKE_PROGRAM, {});
-    QVERIFY(program.waitForStarted());
-    // By its process: this test's own form of the previous test may still be on the display.
-    const QString window =
-        waitForWindow({"--pid", QString::number(program.processId()), "--name", "^Form1$"});
+    StartedProgram started(HANDSHAKE_PROGRAM);
+    QProcess &program = started.process;
+    const QString window = started.window;
     QVERIFY2(!window.isEmpty(), "the program's window never showed");
     x11Tool("xdotool", {"windowactivate", "--sync", window});
     QVERIFY2(waitForKeyboardFocus(window), "the window never got the keyboard focus");

@@ -3,6 +3,7 @@
 #include "platform/accessibility/FormStatus.h"
 #include "platform/accessibility/FormStatusAccessible.h"
 #include "platform/accessibility/PartEvents.h"
+#include "platform/accessibility/SpinEditNews.h"
 #include "platform/accessibility/TFormAccessible.h"
 #include "platform/accessibility/TImageAccessible.h"
 #include "platform/accessibility/TLabelAccessible.h"
@@ -11,14 +12,21 @@
 #include "platform/controls/TForm.h"
 #include "platform/controls/TImage.h"
 #include "platform/controls/TLabel.h"
+#include "platform/controls/TPanel.h"
 #include "platform/spinedit/TSpinEdit.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 
 namespace {
 
 template <typename Kind, typename Interface> QAccessibleInterface *make(QObject *object) {
     return new Interface(static_cast<Kind *>(object));
+}
+
+// A panel is a named group of the controls on it; Qt's default would be an unnamed filler.
+QAccessibleInterface *makePanel(QObject *object) {
+    return new QAccessibleWidget(static_cast<TPanel *>(object), QAccessible::Grouping);
 }
 
 struct Entry {
@@ -33,6 +41,7 @@ constexpr Entry kinds[] = {
     {"TImage", make<TImage, TImageAccessible>},
     {"TSpinEdit", make<TSpinEdit, TSpinEditAccessible>},
     {"TForm", make<TForm, TFormAccessible>},
+    {"TPanel", makePanel},
     {"FormStatus", make<FormStatus, FormStatusAccessible>},
 };
 
@@ -48,6 +57,9 @@ QAccessibleInterface *platformAccessible(const QString &className, QObject *obje
 void installAccessibleFactory() {
     static const bool installed = [] {
         QAccessible::installFactory(platformAccessible);
+        // Each comes in front of those before it: the spin button's news is cut last, once
+        // its field's news is told as its own.
+        SpinEditNews::install();
         PartEvents::install();
         VisibilityNews::install();
         return true;

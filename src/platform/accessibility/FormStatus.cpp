@@ -9,8 +9,11 @@
 
 namespace {
 
-// At most five sentences a second, and a burst of changes within a pause is told once.
+// Starting or stopping is told a moment later, once, however many events it took. A new period
+// waits until the typing or stepping has settled: each change starts the wait anew, so "100"
+// typed at a usual pace is told once, and a held arrow key once it is let go.
 constexpr int pauseMs = 200;
+constexpr int settleMs = 600;
 
 } // namespace
 
@@ -21,7 +24,6 @@ FormStatus::FormStatus(QObject *form, QString running, QString stopped)
     setObjectName(QStringLiteral("status"));
     told_ = read();
     pause_.setSingleShot(true);
-    pause_.setInterval(pauseMs);
     connect(&pause_, &QTimer::timeout, this, &FormStatus::tell);
 }
 
@@ -33,18 +35,19 @@ void FormStatus::watch(std::vector<const TTimer *> timers, const TTimer *periodT
 }
 
 void FormStatus::refresh() {
-    if (readTimers() && !pause_.isActive())
-        pause_.start();
+    const bool wasRunning = running_;
+    const std::uint32_t oldPeriod = period_;
+    readTimers();
+    if (running_ != wasRunning)
+        pause_.start(pauseMs);
+    else if (period_ != oldPeriod)
+        pause_.start(settleMs);
 }
 
-bool FormStatus::readTimers() {
-    const bool running = std::any_of(timers_.begin(), timers_.end(),
-                                     [](const TTimer *timer) { return timer->enabled(); });
-    const std::uint32_t period = periodTimer_ ? periodTimer_->interval() : 0;
-    const bool changed = running != running_ || period != period_;
-    running_ = running;
-    period_ = period;
-    return changed;
+void FormStatus::readTimers() {
+    running_ = std::any_of(timers_.begin(), timers_.end(),
+                           [](const TTimer *timer) { return timer->enabled(); });
+    period_ = periodTimer_ ? periodTimer_->interval() : 0;
 }
 
 QString FormStatus::read() const {
@@ -60,6 +63,11 @@ void FormStatus::tell() {
     told_ = sentence;
     if (!QAccessible::isActive())
         return;
-    QAccessibleEvent event(this, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
+    QAccessibleEvent renamed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
+    // The line is read where it stands; its notice is what a screen reader speaks on its own.
+    if (QAccessibleInterface *notice = QAccessible::queryAccessibleInterface(this)->child(0)) {
+        QAccessibleEvent shown(notice, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
 }

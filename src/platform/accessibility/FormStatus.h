@@ -12,7 +12,8 @@ class TTimer;
 // The form's status line for assistive technology, an object with no look of its own: one short
 // sentence saying whether the form's timers run, and with which period. It is read again after
 // every delivered event; a changed sentence becomes its accessible name, and the change is told
-// once, a moment later, so that a burst of changes (typing a number, a held key) is spoken once.
+// once, a moment later (a new period once it has settled), so that a burst of changes (typing a
+// number, a held key) is spoken once.
 class FormStatus : public QObject {
     Q_OBJECT
 public:
@@ -28,7 +29,7 @@ public:
     QString sentence() const { return told_; }
 
 private:
-    bool readTimers(); // true if they changed since the last reading
+    void readTimers();
     QString read() const;
     void tell();
 

@@ -5,16 +5,20 @@
 class FormStatus;
 
 // The form's status line as assistive technology sees it: a status bar, a child of the form,
-// whose name is the status sentence.
+// whose name is the status sentence, holding the notification that tells each new sentence.
 class FormStatusAccessible : public QAccessibleObject {
 public:
     explicit FormStatusAccessible(FormStatus *status);
+    ~FormStatusAccessible() override;
 
     QAccessibleInterface *parent() const override;
-    int childCount() const override { return 0; }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    int childCount() const override { return 1; }
+    QAccessibleInterface *child(int index) const override;
+    int indexOfChild(const QAccessibleInterface *child) const override;
     QString text(QAccessible::Text kind) const override;
     QAccessible::Role role() const override { return QAccessible::StatusBar; }
     QAccessible::State state() const override;
+
+private:
+    QAccessible::Id notice_;
 };

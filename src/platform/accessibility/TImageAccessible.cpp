@@ -2,12 +2,62 @@
 
 #include "platform/controls/TImage.h"
 
+#include <vector>
+
+namespace {
+
+// The pictures at the same place as `image`, itself included, in creation order.
+std::vector<TImage *> place(const TImage *image) {
+    const QObject *parent = image->parent();
+    if (!parent)
+        return {const_cast<TImage *>(image)};
+    std::vector<TImage *> found;
+    for (QObject *child : parent->children())
+        if (auto *sibling = qobject_cast<TImage *>(child))
+            if (sibling->geometry() == image->geometry() &&
+                sibling->accessibleName() == image->accessibleName())
+                found.push_back(sibling);
+    return found;
+}
+
+// What the place shows now: the description of its first visible picture.
+QString placeColour(const std::vector<TImage *> &pictures) {
+    for (const TImage *picture : pictures)
+        if (picture->visible())
+            return picture->accessibleDescription();
+    return pictures.front()->accessibleDescription();
+}
+
+} // namespace
+
 TImageAccessible::TImageAccessible(TImage *image)
     : QAccessibleWidget(image, QAccessible::Graphic) {}
 
+QString TImageAccessible::text(QAccessible::Text kind) const {
+    if (kind != QAccessible::Description)
+        return QAccessibleWidget::text(kind);
+    const std::vector<TImage *> pictures = place(static_cast<const TImage *>(widget()));
+    return pictures.front() == widget() ? placeColour(pictures) : widget()->accessibleDescription();
+}
+
 QAccessible::State TImageAccessible::state() const {
     QAccessible::State state = QAccessibleWidget::state();
-    if (!static_cast<const TImage *>(widget())->visible())
+    if (standIn(static_cast<const TImage *>(widget())) != widget())
         state.invisible = true;
     return state;
+}
+
+TImage *TImageAccessible::standIn(const TImage *picture) {
+    return place(picture).front();
+}
+
+QString TImageAccessible::colourBefore(const TImage *picture) {
+    // A picture just shown took over from another still visible, or from none; one just hidden
+    // was what the place showed.
+    if (!picture->visible())
+        return picture->accessibleDescription();
+    for (const TImage *other : place(picture))
+        if (other != picture && other->visible())
+            return other->accessibleDescription();
+    return {};
 }

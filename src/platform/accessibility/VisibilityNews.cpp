@@ -1,6 +1,8 @@
 #include "platform/accessibility/VisibilityNews.h"
 
+#include "platform/accessibility/TImageAccessible.h"
 #include "platform/accessibility/UpdateChain.h"
+#include "platform/controls/TImage.h"
 
 #include <QCoreApplication>
 
@@ -45,20 +47,20 @@ void VisibilityNews::handle(QAccessibleEvent *event) {
     const QAccessible::Event type = event->type();
     if ((type == QAccessible::ObjectShow || type == QAccessible::ObjectHide) && event->object() &&
         QAccessible::isActive()) {
-        const QAccessibleInterface *iface = event->accessibleInterface();
-        if (iface && iface->role() == QAccessible::Graphic) {
-            instance()->hold(event->object(), type == QAccessible::ObjectHide);
+        if (const auto *picture = qobject_cast<const TImage *>(event->object())) {
+            instance()->hold(TImageAccessible::standIn(picture),
+                             TImageAccessible::colourBefore(picture));
             return;
         }
     }
     passOn(previousHandler(), event);
 }
 
-void VisibilityNews::hold(QObject *picture, bool toldVisible) {
+void VisibilityNews::hold(QObject *place, const QString &told) {
     for (const Entry &entry : entries_)
-        if (entry.picture == picture)
+        if (entry.place == place)
             return;
-    entries_.push_back({picture, toldVisible});
+    entries_.push_back({place, told});
     if (!timer_.isActive())
         timer_.start();
 }
@@ -66,14 +68,12 @@ void VisibilityNews::hold(QObject *picture, bool toldVisible) {
 void VisibilityNews::report() {
     const std::vector<Entry> entries = std::exchange(entries_, {});
     for (const Entry &entry : entries) {
-        if (!entry.picture)
+        if (!entry.place)
             continue;
-        const QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(entry.picture);
-        const bool visible = iface && !iface->state().invisible;
-        if (!iface || visible == entry.toldVisible)
+        const QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(entry.place);
+        if (!iface || iface->text(QAccessible::Description) == entry.told)
             continue;
-        QAccessibleEvent event(entry.picture.data(),
-                               visible ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+        QAccessibleEvent event(entry.place.data(), QAccessible::DescriptionChanged);
         passOn(previousHandler(), &event);
     }
 }

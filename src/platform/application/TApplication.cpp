@@ -2,6 +2,7 @@
 
 #include "pictures/ApplicationIcon.h"
 #include "platform/application/QtSettings.h"
+#include "platform/application/QtTranslations.h"
 #include "platform/application/RegistryReannouncer.h"
 #include "platform/application/SessionEndSignals.h"
 #include "platform/application/SessionEndWatcher.h"
@@ -49,6 +50,7 @@ TApplication::TApplication(int argc, char **argv)
     Application = this;
     setHandlerErrorReporter([this](const std::exception &error) { showException(error); });
     setApplicationName(title_);
+    installTranslator(new QtTranslations(QLocale(), this));
     // From pixels compiled in: a PNG resource would load Qt's image plugins at every start.
     setWindowIcon(QIcon(QPixmap::fromImage(pictures::applicationIcon())));
     // Qt's styles keep drawn pieces of buttons and frames in the pixmap cache, whose upkeep wakes

@@ -1,11 +1,20 @@
 #include "platform/controls/TButton.h"
 
 #include <QKeyEvent>
+#include <QStyleOptionButton>
 
 TButton::TButton(QWidget *parent)
     : QPushButton(parent) {
     setFocusPolicy(Qt::StrongFocus);
-    setAutoDefault(true);
+}
+
+void TButton::initStyleOption(QStyleOptionButton *option) const {
+    // Drawn as Qt draws an auto-default button, which becomes the default while it has the
+    // focus; but Qt would then also tell assistive technology that it is the default.
+    QPushButton::initStyleOption(option);
+    option->features |= QStyleOptionButton::AutoDefaultButton;
+    if (hasFocus())
+        option->features |= QStyleOptionButton::DefaultButton;
 }
 
 void TButton::keyPressEvent(QKeyEvent *event) {

@@ -15,7 +15,7 @@ FormStatus *makeFormStatus(TForm &form, const StatusWords &words) {
 void describeForAssistiveTechnology(const BuiltComponents &built, const FormSettings &settings,
                                     FormStatus &status) {
     for (const ComponentWords &words : settings.words)
-        if (auto *widget = qobject_cast<QWidget *>(findBuilt(built, words.component))) {
+        if (auto *widget = qobject_cast<QWidget *>(findBuiltByKey(built, words.component))) {
             widget->setAccessibleName(QString::fromUtf8(words.name));
             widget->setAccessibleDescription(QString::fromUtf8(words.description));
         }

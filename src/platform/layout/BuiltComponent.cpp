@@ -10,3 +10,10 @@ QObject *findBuilt(const BuiltComponents &built, const char *name) {
             return item.object;
     return nullptr;
 }
+
+QObject *findBuiltByKey(const BuiltComponents &built, const char *key) {
+    for (const BuiltComponent &item : built)
+        if (std::strcmp(item.component->key, key) == 0)
+            return item.object;
+    return nullptr;
+}

@@ -15,3 +15,6 @@ using BuiltComponents = std::vector<BuiltComponent>;
 
 // The built object named `name` in the layout, or none for an empty name or no such component.
 QObject *findBuilt(const BuiltComponents &built, const char *name);
+// The built object that children name by `key` as their parent: its name, but for the one
+// unnamed panel.
+QObject *findBuiltByKey(const BuiltComponents &built, const char *key);

@@ -46,7 +46,7 @@ struct Component {
 
 // What assistive technology reads for a component that shows no text of its own (UTF-8).
 struct ComponentWords {
-    const char *component; // its name in the layout
+    const char *component; // its name in the layout, or the key of a panel that has none
     const char *name;
     const char *description;
 };
