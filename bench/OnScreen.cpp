@@ -29,15 +29,33 @@ constexpr int arrowX = 440 + 64, arrowY = 168 + 5;
 constexpr int spinX = 16 + 592 + 12, spinY = 16 + 8 + 11;
 constexpr int startX = 568 + 24 + 20, stopX = 568 + 80 + 20, buttonY = 72 + 200 + 20;
 constexpr int discX = 568 + 40 + 32, discY = 72 + 88 + 29;
-// The floor's window, clear of the main window.
-constexpr int floorLeft = 16, floorTop = 600;
+// The floors' windows, in logical pixels, clear of the main window at every scale; the Qt floor
+// is read in its left half.
+constexpr int floorLeft = 16, qtFloorLeft = 112, floorTop = 600;
+constexpr int qtFloorX = 16, qtFloorY = 32;
+
+// One way of running the program: at a scale factor, and with or without a screen reader's
+// listening client on the accessibility bus. Both floors run in the same way beside it.
+struct Setting {
+    std::string name;
+    int scale = 1;
+    bool accessibility = false;
+    std::string program; // the build measured; set once the options are read
+};
+
+const std::vector<Setting> allSettings{
+    {"100%", 1, false, {}}, {"200%", 2, false, {}}, {"reader", 1, true, {}}};
 
 struct Options {
-    std::string program = HANDSHAKE_PROGRAM;
+    std::vector<std::string> programs;
     std::string floor = FLOOR_PROGRAM;
+    std::string qtFloor = QT_FLOOR_PROGRAM;
+    std::string listener = LISTENER_PROGRAM;
     double seconds = 20;
     int idleSeconds = 60;
+    int rounds = 1;
     std::vector<int> periods{400, 100, 10, 2};
+    std::vector<Setting> settings{allSettings.front()};
     bool windowManager = false;
 };
 
@@ -54,41 +72,31 @@ struct Trace {
     }
 };
 
+// A pixel of a window, read in turn with the others while the phases run.
+struct Probe {
+    Window window;
+    int x, y;
+    Trace trace;
+};
+
 struct PhaseFigures {
     size_t phases = 0;
-    double driftMs = 0, medianErrorMs = 0, p99ErrorMs = 0, cpuMsPerS = 0;
+    double driftMs = 0, medianErrorMs = 0, p99ErrorMs = 0;
+    // Per phase of the period, counted over the whole sampled time.
+    double cpuMs = 0, wakeUps = 0;
+    size_t threadsStarted = 0;
 };
 
 double ms(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-PhaseFigures figuresOf(const Trace &trace, int periodMs, double cpuMsPerS) {
-    PhaseFigures figures;
-    figures.cpuMsPerS = cpuMsPerS;
-    if (trace.changes.size() < 3)
-        return figures;
-    figures.phases = trace.changes.size() - 1;
-    std::vector<double> errors;
-    for (size_t i = 0; i < figures.phases; ++i)
-        errors.push_back(std::abs(ms(trace.changes[i + 1] - trace.changes[i]) - periodMs));
-    std::sort(errors.begin(), errors.end());
-    const auto rank = [&](double q) {
-        return errors[std::min(errors.size() - 1, size_t(q * double(errors.size() - 1) + 0.5))];
-    };
-    figures.medianErrorMs = rank(0.5);
-    figures.p99ErrorMs = rank(0.99);
-    figures.driftMs =
-        (ms(trace.changes.back() - trace.changes.front()) - double(figures.phases) * periodMs) /
-        double(figures.phases);
-    return figures;
-}
-
-// What the kernel counts for each thread of a process: the time it ran, and how often it was
-// switched out, whether by waiting (a wake-up follows each) or by being preempted.
+// What the kernel counts for each thread of a process: the time it ran, and how often it went
+// to sleep waiting (a wake-up follows each). Being preempted by another process on a busy machine
+// is not the program's doing and is not counted.
 struct ThreadCounters {
     long long cpuNs = 0;
-    long long switches = 0;
+    long long sleeps = 0;
 };
 using ProcessCounters = std::map<std::string, ThreadCounters>; // by thread id
 
@@ -107,8 +115,8 @@ ProcessCounters countersOf(pid_t pid) {
         std::ifstream status(base + "/status");
         std::string line;
         while (std::getline(status, line))
-            if (line.find("ctxt_switches:") != std::string::npos)
-                thread.switches += std::atoll(line.c_str() + line.find(':') + 1);
+            if (line.starts_with("voluntary_ctxt_switches:"))
+                thread.sleeps += std::atoll(line.c_str() + line.find(':') + 1);
     }
     closedir(tasks);
     return counters;
@@ -129,7 +137,7 @@ Activity activityBetween(const ProcessCounters &before, const ProcessCounters &a
         const ThreadCounters then = earlier == before.end() ? ThreadCounters{} : earlier->second;
         activity.threadsStarted += earlier == before.end();
         activity.cpuMs += double(now.cpuNs - then.cpuNs) / 1e6;
-        activity.wakeUps += now.switches - then.switches;
+        activity.wakeUps += now.sleeps - then.sleeps;
     }
     for (const auto &[thread, then] : before)
         if (!after.contains(thread)) {
@@ -150,34 +158,97 @@ std::vector<int> periodsFrom(const std::string &list) {
     return periods;
 }
 
+PhaseFigures figuresOf(const Trace &trace, int periodMs, const Activity &activity, double seconds) {
+    PhaseFigures figures;
+    const double scheduledPhases = seconds * 1000 / periodMs;
+    figures.cpuMs = activity.cpuMs / scheduledPhases;
+    figures.wakeUps = double(activity.wakeUps) / scheduledPhases;
+    figures.threadsStarted = activity.threadsStarted;
+    if (trace.changes.size() < 3)
+        return figures;
+    figures.phases = trace.changes.size() - 1;
+    std::vector<double> errors;
+    for (size_t i = 0; i < figures.phases; ++i)
+        errors.push_back(std::abs(ms(trace.changes[i + 1] - trace.changes[i]) - periodMs));
+    std::sort(errors.begin(), errors.end());
+    const auto rank = [&](double q) {
+        return errors[std::min(errors.size() - 1, size_t(q * double(errors.size() - 1) + 0.5))];
+    };
+    figures.medianErrorMs = rank(0.5);
+    figures.p99ErrorMs = rank(0.99);
+    figures.driftMs =
+        (ms(trace.changes.back() - trace.changes.front()) - double(figures.phases) * periodMs) /
+        double(figures.phases);
+    return figures;
+}
+
+std::vector<Setting> settingsFrom(const std::string &list) {
+    std::vector<Setting> settings;
+    for (const Setting &setting : allSettings)
+        if (list.find(setting.name) != std::string::npos)
+            settings.push_back(setting);
+    return settings;
+}
+
 Options parse(int argc, char *argv[]) {
     Options options;
     for (int i = 0; i < argc; ++i) {
         const std::string argument = argv[i];
         const bool hasValue = i + 1 < argc;
         if (argument == "--program" && hasValue)
-            options.program = argv[++i];
+            options.programs.push_back(argv[++i]);
         else if (argument == "--floor" && hasValue)
             options.floor = argv[++i];
+        else if (argument == "--qt-floor" && hasValue)
+            options.qtFloor = argv[++i];
         else if (argument == "--seconds" && hasValue)
             options.seconds = std::atof(argv[++i]);
         else if (argument == "--idle" && hasValue)
             options.idleSeconds = std::atoi(argv[++i]);
+        else if (argument == "--rounds" && hasValue)
+            options.rounds = std::max(1, std::atoi(argv[++i]));
         else if (argument == "--periods" && hasValue)
             options.periods = periodsFrom(argv[++i]);
+        else if (argument == "--settings" && hasValue)
+            options.settings = settingsFrom(argv[++i]);
+        else if (argument == "--all")
+            options.settings = allSettings;
         else if (argument == "--wm")
             options.windowManager = true;
         else {
             std::fprintf(
                 stderr,
-                "usage: bench_exchange --on-screen [--seconds S] [--idle S] [--wm]\n"
-                "                      [--periods MS,MS...] [--program PATH] [--floor PATH]\n"
-                "  --seconds S  time sampled at each period (default 20)\n"
-                "  --idle S     time the idle program is watched (default 60)\n"
-                "  --wm         run under openbox instead of a bare X server\n");
+                "usage: bench_exchange --on-screen [--seconds S] [--idle S] [--rounds N] [--wm]\n"
+                "                      [--periods MS,MS...] [--settings LIST | --all]\n"
+                "                      [--program PATH]... [--floor PATH] [--qt-floor PATH]\n"
+                "  --program PATH  a build to measure; several run in turn in every round\n"
+                "  --seconds S     time sampled at each period (default 20)\n"
+                "  --idle S        time the idle program is watched, in the first round (default "
+                "60)\n"
+                "  --rounds N      rounds, each running every setting in turn (default 1)\n"
+                "  --settings L    any of 100%%, 200%% (QT_SCALE_FACTOR=2) and reader (the\n"
+                "                  accessibility bus with a listening client); --all for all "
+                "three\n"
+                "  --wm            run under openbox instead of a bare X server\n");
             std::exit(2);
         }
     }
+    if (options.settings.empty())
+        options.settings = {allSettings.front()};
+    if (options.programs.empty())
+        options.programs.push_back(HANDSHAKE_PROGRAM);
+    // Several builds run in turn in every setting of every round, named A, B, ... in the tables.
+    std::vector<Setting> runs;
+    for (size_t p = 0; p < options.programs.size(); ++p)
+        for (Setting setting : options.settings) {
+            if (options.programs.size() > 1) {
+                std::printf("%c: %s\n", char('A' + p), options.programs[p].c_str());
+                setting.name = std::string(1, char('A' + p)) + " " + setting.name;
+            }
+            setting.program = options.programs[p];
+            runs.push_back(setting);
+        }
+    options.settings = runs;
     return options;
 }
 
@@ -188,17 +259,15 @@ std::vector<KeySym> digitsOf(int value) {
     return keys;
 }
 
-// Samples both pixels every 0.5 ms for `duration`, on absolute deadlines so that slow reads do
-// not stretch the rhythm.
-void sample(Watcher &watcher, Window program, Window floor, Clock::duration duration,
-            Trace &programTrace, Trace &floorTrace) {
+// Reads the probes in turn every 0.5 ms for `duration`, on absolute deadlines so that slow reads
+// do not stretch the rhythm.
+void sample(Display *display, std::vector<Probe> &probes, Clock::duration duration) {
     const auto end = Clock::now() + duration;
     timespec next{};
     clock_gettime(CLOCK_MONOTONIC, &next);
     while (Clock::now() < end) {
-        const auto at = Clock::now();
-        programTrace.note(pixelAt(watcher.display(), program, arrowX, arrowY), at);
-        floorTrace.note(pixelAt(watcher.display(), floor, 32, 32), at);
+        for (Probe &probe : probes)
+            probe.trace.note(pixelAt(display, probe.window, probe.x, probe.y), Clock::now());
         next.tv_nsec += 500000;
         if (next.tv_nsec >= 1000000000) {
             next.tv_nsec -= 1000000000;
@@ -208,104 +277,291 @@ void sample(Watcher &watcher, Window program, Window floor, Clock::duration dura
     }
 }
 
-bool measure(const Options &options, const std::string &displayName) {
-    const std::vector<std::string> environment = childEnvironment(displayName);
-    Watcher watcher(displayName);
-    if (options.windowManager)
-        watcher.startWindowManager(environment);
+// The environment of the program and of the Qt floor in a setting.
+std::vector<std::string> environmentFor(std::vector<std::string> environment,
+                                        const Setting &setting, const std::string &sessionBus) {
+    if (setting.scale != 1)
+        environment.push_back("QT_SCALE_FACTOR=" + std::to_string(setting.scale));
+    if (setting.accessibility) {
+        std::erase_if(environment, [](const std::string &entry) {
+            return entry.starts_with("DBUS_SESSION_BUS_ADDRESS=");
+        });
+        environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + sessionBus);
+        environment.push_back("QT_ACCESSIBILITY=1");
+        environment.push_back("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1");
+    }
+    return environment;
+}
 
-    const pid_t programPid = spawn({options.program}, &environment, false);
+// The listening client writes "ready ADDRESS" first, then one line per event: "SECONDS TYPE".
+std::string startListener(const Options &options, const std::vector<std::string> &environment,
+                          const std::string &eventFile) {
+    std::remove(eventFile.c_str());
+    helpers[ListenerProcess] = spawn({options.listener, eventFile}, &environment, false);
+    const auto deadline = Clock::now() + 20s;
+    while (Clock::now() < deadline) {
+        std::ifstream events(eventFile);
+        std::string word, address;
+        if (events >> word >> address && word == "ready")
+            return address;
+        if (hasEnded(helpers[ListenerProcess]))
+            break;
+        std::this_thread::sleep_for(50ms);
+    }
+    fail("the accessibility client did not start listening");
+}
+
+// Events the listening client received between two moments.
+size_t eventsBetween(const std::string &eventFile, Clock::time_point from, Clock::time_point to) {
+    std::ifstream events(eventFile);
+    std::string line;
+    std::getline(events, line); // "ready ..."
+    const double start = std::chrono::duration<double>(from.time_since_epoch()).count();
+    const double end = std::chrono::duration<double>(to.time_since_epoch()).count();
+    size_t count = 0;
+    while (std::getline(events, line)) {
+        const double at = std::atof(line.c_str());
+        count += at >= start && at < end;
+    }
+    return count;
+}
+
+// What one period of one setting gave in one round.
+struct Result {
+    PhaseFigures program, floor, qtFloor;
+    double eventsPerS = 0;
+};
+// By setting, then period, then round.
+using Results = std::vector<std::vector<std::vector<Result>>>;
+
+void printHeading() {
+    std::printf("%-8s %5s %6s | %22s %6s %6s %5s %3s | %15s %6s %6s %5s | %15s %6s %6s %5s | %s\n",
+                "setting", "round", "period", "program: phases drift", "p99", "CPU", "wake", "thr",
+                "X floor: drift", "p99", "CPU", "wake", "Qt floor: drift", "p99", "CPU", "wake",
+                "events/s");
+}
+
+void printResult(const Setting &setting, int round, int period, const Result &result) {
+    const auto &[ours, floor, qtFloor, eventsPerS] = result;
+    std::printf("%-8s %5d %6d | %15zu %+6.3f %6.3f %6.0f %5.2f %3zu | %+15.3f %6.3f %6.0f %5.2f | "
+                "%+15.3f %6.3f %6.0f %5.2f | %.1f\n",
+                setting.name.c_str(), round + 1, period, ours.phases, ours.driftMs, ours.p99ErrorMs,
+                ours.cpuMs * 1000, ours.wakeUps, ours.threadsStarted, floor.driftMs,
+                floor.p99ErrorMs, floor.cpuMs * 1000, floor.wakeUps, qtFloor.driftMs,
+                qtFloor.p99ErrorMs, qtFloor.cpuMs * 1000, qtFloor.wakeUps, eventsPerS);
+    std::fflush(stdout);
+}
+
+// One run of the program in a setting: every period in turn, then (in the first round) idle.
+// Returns whether the idle program stayed asleep.
+bool measureSetting(const Options &options, const std::vector<std::string> &environment,
+                    Watcher &watcher, const Setting &setting, int round,
+                    std::vector<std::vector<Result>> &results) {
+    const std::string eventFile = "/tmp/bench-exchange-events-" + std::to_string(getpid()) + ".txt";
+    const std::string sessionBus =
+        setting.accessibility ? startListener(options, environment, eventFile) : std::string();
+    const std::vector<std::string> settingEnvironment =
+        environmentFor(environment, setting, sessionBus);
+    const int scale = setting.scale;
+
+    const pid_t programPid = spawn({setting.program}, &settingEnvironment, false);
     helpers[MeasuredProcess] = programPid;
     const auto window = watcher.waitForWindow(programPid, Clock::now() + 20s);
     std::vector<unsigned long> seen;
-    if (!window || !watcher.waitForColours(programPid, *window, {{discX, discY, 0x000000}},
-                                           Clock::now() + 20s, seen))
+    if (!window ||
+        !watcher.waitForColours(programPid, *window, {{discX * scale, discY * scale, 0x000000}},
+                                Clock::now() + 20s, seen))
         fail("the program showed no idle window");
 
-    std::printf("On screen: Xvfb %s, the pointer left on Start; the control arrow's pixel and the "
-                "floor's read every 0.5 ms\n",
-                options.windowManager ? "with openbox" : "without a window manager");
-    std::printf("%8s | %7s %9s %9s %9s %9s | %7s %9s %9s %9s %9s | %s\n", "period", "phases",
-                "drift", "median", "p99", "CPU ms/s", "floor", "drift", "median", "p99", "CPU ms/s",
-                "aim");
-    bool met = true;
-    for (const int period : options.periods) {
-        watcher.clickAt(*window, stopX, buttonY);
+    for (size_t p = 0; p < options.periods.size(); ++p) {
+        const int period = options.periods[p];
+        watcher.clickAt(*window, stopX * scale, buttonY * scale);
         // A moment between the steps, as a hand takes: under a window manager the click that
         // activates the window is answered before the keys can reach the field.
-        watcher.clickAt(*window, spinX, spinY);
+        watcher.clickAt(*window, spinX * scale, spinY * scale);
         std::this_thread::sleep_for(100ms);
         watcher.pressKeys({XK_a}, XK_Control_L);
         watcher.pressKeys(digitsOf(period));
         std::this_thread::sleep_for(100ms);
 
         watcher.drain();
-        const pid_t floorPid = spawn({options.floor, std::to_string(period),
-                                      std::to_string(floorLeft), std::to_string(floorTop)},
-                                     &environment, false);
+        const pid_t floorPid =
+            spawn({options.floor, std::to_string(period), std::to_string(floorLeft * scale),
+                   std::to_string(floorTop * scale)},
+                  &environment, false);
         helpers[FloorProcess] = floorPid;
         const auto floorWindow = watcher.waitForWindow(floorPid, Clock::now() + 10s);
         if (!floorWindow)
             fail("the floor program showed no window");
+        watcher.drain();
+        const pid_t qtFloorPid = spawn({options.qtFloor, std::to_string(period),
+                                        std::to_string(qtFloorLeft), std::to_string(floorTop)},
+                                       &settingEnvironment, false);
+        helpers[QtFloorProcess] = qtFloorPid;
+        const auto qtFloorWindow = watcher.waitForWindow(qtFloorPid, Clock::now() + 10s);
+        if (!qtFloorWindow)
+            fail("the Qt floor program showed no window");
 
-        watcher.clickAt(*window, startX, buttonY);
+        watcher.clickAt(*window, startX * scale, buttonY * scale);
         const ProcessCounters programBefore = countersOf(programPid);
         const ProcessCounters floorBefore = countersOf(floorPid);
+        const ProcessCounters qtFloorBefore = countersOf(qtFloorPid);
         const auto began = Clock::now();
-        Trace programTrace, floorTrace;
-        sample(watcher, *window, *floorWindow,
+        std::vector<Probe> probes{{*window, arrowX * scale, arrowY * scale, {}},
+                                  {*floorWindow, 32, 32, {}},
+                                  {*qtFloorWindow, qtFloorX * scale, qtFloorY * scale, {}}};
+        sample(watcher.display(), probes,
                std::chrono::duration_cast<Clock::duration>(
-                   std::chrono::duration<double>(options.seconds)),
-               programTrace, floorTrace);
-        const double seconds = ms(Clock::now() - began) / 1000;
-        const double programCpu =
-            activityBetween(programBefore, countersOf(programPid)).cpuMs / seconds;
-        const double floorCpu = activityBetween(floorBefore, countersOf(floorPid)).cpuMs / seconds;
-        if (hasEnded(floorPid)) {
-            int status = 0;
-            waitpid(floorPid, &status, 0);
-            helpers[FloorProcess] = 0;
-            fail("the floor program ended by itself, status " + std::to_string(status) + " after " +
-                 std::to_string(floorTrace.changes.size()) + " changes");
-        }
+                   std::chrono::duration<double>(options.seconds)));
+        const auto ended = Clock::now();
+        const double seconds = ms(ended - began) / 1000;
+        const Activity programActivity = activityBetween(programBefore, countersOf(programPid));
+        const Activity floorActivity = activityBetween(floorBefore, countersOf(floorPid));
+        const Activity qtFloorActivity = activityBetween(qtFloorBefore, countersOf(qtFloorPid));
+        for (const pid_t pid : {floorPid, qtFloorPid})
+            if (hasEnded(pid)) {
+                int status = 0;
+                waitpid(pid, &status, 0);
+                helpers[pid == floorPid ? FloorProcess : QtFloorProcess] = 0;
+                fail("a floor program ended by itself, status " + std::to_string(status));
+            }
+        stop(QtFloorProcess);
         stop(FloorProcess);
 
-        const PhaseFigures ours = figuresOf(programTrace, period, programCpu);
-        const PhaseFigures floor = figuresOf(floorTrace, period, floorCpu);
+        Result result{
+            figuresOf(probes[0].trace, period, programActivity, seconds),
+            figuresOf(probes[1].trace, period, floorActivity, seconds),
+            figuresOf(probes[2].trace, period, qtFloorActivity, seconds),
+            setting.accessibility ? double(eventsBetween(eventFile, began, ended)) / seconds : 0};
         // Phases far off the period mean the typing went astray, not that the program is late.
-        if (ours.phases > 0 && std::abs(ours.driftMs) > period / 2.0)
+        if (result.program.phases > 0 && std::abs(result.program.driftMs) > period / 2.0)
             fail("the phases do not last the typed period of " + std::to_string(period) +
-                 " ms: drift " + std::to_string(ours.driftMs) + " ms over " +
-                 std::to_string(ours.phases) + " phases");
-        const bool aimMet = ours.phases > 0 && floor.phases > 0 &&
-                            ours.driftMs - floor.driftMs <= 0.10 && ours.p99ErrorMs <= 1.0 &&
-                            (period != 2 || ours.cpuMsPerS <= 2 * floor.cpuMsPerS);
-        met = met && aimMet;
-        std::printf("%8d | %7zu %+9.3f %9.3f %9.3f %9.1f | %7zu %+9.3f %9.3f %9.3f %9.1f | %s\n",
-                    period, ours.phases, ours.driftMs, ours.medianErrorMs, ours.p99ErrorMs,
-                    ours.cpuMsPerS, floor.phases, floor.driftMs, floor.medianErrorMs,
-                    floor.p99ErrorMs, floor.cpuMsPerS, aimMet ? "met" : "missed");
+                 " ms: drift " + std::to_string(result.program.driftMs) + " ms over " +
+                 std::to_string(result.program.phases) + " phases");
+        printResult(setting, round, period, result);
+        results[p].push_back(result);
     }
-    std::printf("aim: drift within 0.10 ms of the floor's, p99 error at most 1 ms, CPU at 2 ms at "
-                "most twice the floor's\n");
 
-    // Idle: Stop pressed, the pointer left on it, nothing to do but wait for input.
-    watcher.clickAt(*window, stopX, buttonY);
-    std::this_thread::sleep_for(1s);
-    const ProcessCounters idleBefore = countersOf(programPid);
-    std::this_thread::sleep_for(std::chrono::seconds(options.idleSeconds));
-    const ProcessCounters idleAfter = countersOf(programPid);
-    const Activity idle = activityBetween(idleBefore, idleAfter);
-    std::printf("\nIdle over %d s: %.3f ms CPU, %lld wake-ups, %zu threads (%zu started, %zu "
-                "ended meanwhile): %s\n",
-                options.idleSeconds, idle.cpuMs, idle.wakeUps, idleAfter.size(),
-                idle.threadsStarted, idle.threadsEnded, idle.wakeUps == 0 ? "met" : "missed");
-    met = met && idle.wakeUps == 0;
+    bool idleMet = true;
+    if (round == 0 && options.idleSeconds > 0) {
+        // Idle: Stop pressed, the pointer left on it, nothing to do but wait for input.
+        watcher.clickAt(*window, stopX * scale, buttonY * scale);
+        std::this_thread::sleep_for(1s);
+        const ProcessCounters idleBefore = countersOf(programPid);
+        std::this_thread::sleep_for(std::chrono::seconds(options.idleSeconds));
+        const ProcessCounters idleAfter = countersOf(programPid);
+        const Activity idle = activityBetween(idleBefore, idleAfter);
+        std::printf("%-7s idle over %d s: %.3f ms CPU, %lld wake-ups, %zu threads (%zu started, "
+                    "%zu ended meanwhile): %s\n",
+                    setting.name.c_str(), options.idleSeconds, idle.cpuMs, idle.wakeUps,
+                    idleAfter.size(), idle.threadsStarted, idle.threadsEnded,
+                    idle.wakeUps == 0 ? "met" : "missed");
+        idleMet = idle.wakeUps == 0;
+    }
 
     watcher.requestClose(*window);
     reap(programPid, 10s);
     helpers[MeasuredProcess] = 0;
+    if (setting.accessibility) {
+        stop(ListenerProcess);
+        std::remove(eventFile.c_str());
+    }
+    return idleMet;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Medians over the rounds, each ratio taken within its round; the aims of each setting.
+bool summarise(const Options &options, const Results &results) {
+    std::printf("\nMedians over %d round(s); CPU in us per phase, ratios within each round\n",
+                options.rounds);
+    std::printf("%-7s %6s | %9s %6s %6s %8s %8s %6s %4s | %8s %8s | %s\n", "setting", "period",
+                "drift-X", "p99", "CPU", "/Qt fl.", "/100%", "wake", "thr", "Qt-X", "events/s",
+                "aim");
+    bool met = true;
+    for (size_t s = 0; s < options.settings.size(); ++s) {
+        const Setting &setting = options.settings[s];
+        // The same build at 100 % without a reader, if it ran.
+        const auto plain = std::find_if(
+            options.settings.begin(), options.settings.end(), [&](const Setting &other) {
+                return other.program == setting.program && other.scale == 1 && !other.accessibility;
+            });
+        const size_t plainIndex = size_t(plain - options.settings.begin());
+        for (size_t p = 0; p < options.periods.size(); ++p) {
+            const int period = options.periods[p];
+            std::vector<double> drift, p99, cpu, toQtFloor, toPlain, wakeUps, qtDrift, events;
+            size_t threads = 0;
+            for (size_t r = 0; r < results[s][p].size(); ++r) {
+                const Result &result = results[s][p][r];
+                drift.push_back(result.program.driftMs - result.floor.driftMs);
+                qtDrift.push_back(result.qtFloor.driftMs - result.floor.driftMs);
+                p99.push_back(result.program.p99ErrorMs);
+                cpu.push_back(result.program.cpuMs * 1000);
+                toQtFloor.push_back(result.program.cpuMs / result.qtFloor.cpuMs);
+                if (plain != options.settings.end())
+                    toPlain.push_back(result.program.cpuMs /
+                                      results[plainIndex][p][r].program.cpuMs);
+                wakeUps.push_back(result.program.wakeUps);
+                events.push_back(result.eventsPerS);
+                threads += result.program.threadsStarted;
+            }
+            const bool timely = std::abs(median(drift)) <= 0.10 && median(p99) <= 1.0;
+            const bool everyPeriod = period == 400 || period == 10;
+            bool aim = true;
+            std::string stated;
+            if (setting.scale != 1) {
+                aim = wakeUps.size() && median(wakeUps) <= 1.1 && threads == 0 &&
+                      (toPlain.empty() || median(toPlain) <= 1.3) && (!everyPeriod || timely);
+                stated = "1 wake-up, no thread, <=1.3x 100%";
+            } else if (setting.accessibility) {
+                aim = std::abs(median(drift)) <= 0.10 &&
+                      (!everyPeriod ||
+                       (median(wakeUps) <= 1.1 && (toPlain.empty() || median(toPlain) <= 1.2)));
+                stated = "<=1.1 wake-ups, <=1.2x 100% CPU";
+            } else {
+                aim = timely && (period != 2 || median(toQtFloor) <= 1.1);
+                stated = period == 2 ? "CPU <=1.1x Qt floor" : "drift, p99";
+            }
+            met = met && aim;
+            std::printf("%-7s %6d | %+9.3f %6.3f %6.0f %7.2fx %7.2fx %6.2f %4zu | %+8.3f %8.1f | "
+                        "%s (%s)\n",
+                        setting.name.c_str(), period, median(drift), median(p99), median(cpu),
+                        median(toQtFloor), toPlain.empty() ? 0.0 : median(toPlain), median(wakeUps),
+                        threads, median(qtDrift), median(events), aim ? "met" : "missed",
+                        stated.c_str());
+        }
+    }
+    std::printf(
+        "aims: drift within 0.10 ms of the X floor's and p99 error at most 1 ms (at 400 "
+        "and 10 ms in the 200%% and reader settings; the reader's drift at every period)\n");
     return met;
+}
+
+bool measure(const Options &options, const std::string &displayName) {
+    const std::vector<std::string> environment = childEnvironment(displayName);
+    Watcher watcher(displayName);
+    if (options.windowManager)
+        watcher.startWindowManager(environment);
+
+    std::printf("On screen: Xvfb %s, the pointer left on Start; the control arrow's pixel and each "
+                "floor's read every 0.5 ms. Per phase: CPU in us, wake-ups; thr: threads started\n",
+                options.windowManager ? "with openbox" : "without a window manager");
+    printHeading();
+    Results results(options.settings.size(),
+                    std::vector<std::vector<Result>>(options.periods.size()));
+    bool idleMet = true;
+    for (int round = 0; round < options.rounds; ++round)
+        for (size_t s = 0; s < options.settings.size(); ++s)
+            idleMet = measureSetting(options, environment, watcher, options.settings[s], round,
+                                     results[s]) &&
+                      idleMet;
+    return summarise(options, results) && idleMet;
 }
 
 } // namespace
@@ -313,7 +569,9 @@ bool measure(const Options &options, const std::string &displayName) {
 int runOnScreen(int argc, char *argv[]) {
     const Options options = parse(argc, argv);
     setUp("bench_exchange");
-    const bool met = measure(options, startXServer());
+    const bool scaled = std::any_of(options.settings.begin(), options.settings.end(),
+                                    [](const Setting &setting) { return setting.scale != 1; });
+    const bool met = measure(options, startXServer(scaled ? 2 : 1));
     endHelpers();
     return met ? 0 : 1;
 }

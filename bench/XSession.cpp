@@ -154,14 +154,16 @@ void stop(Helper helper) {
     helpers[helper] = 0;
 }
 
-std::string startXServer() {
+std::string startXServer(int scale) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         fail("cannot create a pipe");
     // A black root window: no probe colour of either program is black on its own.
-    helpers[ServerProcess] = spawn({"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen",
-                                    "0", "1280x1024x24", "-nolisten", "tcp", "-br"},
-                                   nullptr, true);
+    helpers[ServerProcess] =
+        spawn({"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0",
+               std::to_string(1280 * scale) + "x" + std::to_string(1024 * scale) + "x24",
+               "-nolisten", "tcp", "-br"},
+              nullptr, true);
     close(pipeEnds[1]);
     pollfd ready{pipeEnds[0], POLLIN, 0};
     char text[32] = {};

@@ -21,8 +21,10 @@ using Clock = std::chrono::steady_clock;
 enum Helper {
     ServerProcess,
     WindowManagerProcess,
+    ListenerProcess,
     MeasuredProcess,
     FloorProcess,
+    QtFloorProcess,
     ClipboardProcess,
     HelperCount
 };
@@ -33,9 +35,9 @@ void setUp(const char *benchmarkName);
 [[noreturn]] void fail(const std::string &message);
 void endHelpers();
 
-// Starts a private X server on a free display (1280 x 1024, 24 bits, black root) and returns the
-// display's name once it accepts clients.
-std::string startXServer();
+// Starts a private X server on a free display (1280 x 1024 times `scale`, 24 bits, black root)
+// and returns the display's name once it accepts clients.
+std::string startXServer(int scale = 1);
 // The environment the programs get: this one, with the display and platform pinned and whatever
 // a desktop session adds taken out, so that every program runs alike with Qt's own palette.
 std::vector<std::string> childEnvironment(const std::string &display);

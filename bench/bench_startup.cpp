@@ -206,6 +206,11 @@ int main(int argc, char *argv[]) {
                      {{45, 30, 0x000000}, {568 + 40 + 32, 72 + 88 + 29, 0xefefef}, panelFace},
                      {},
                      {}};
+    Subject threeFonts{"minimal, three fonts",
+                       {minimalPath, "--three-fonts"},
+                       {{45, 30, 0x000000}, {568 + 40 + 32, 72 + 88 + 29, 0xefefef}, panelFace},
+                       {},
+                       {}};
     Subject textless{"minimal, no text",
                      {minimalPath},
                      {{568 + 40 + 32, 72 + 88 + 29, 0xefefef}, panelFace},
@@ -215,6 +220,7 @@ int main(int argc, char *argv[]) {
     for (Subject &program : programs)
         subjects.push_back(&program);
     subjects.push_back(&withText);
+    subjects.push_back(&threeFonts);
     subjects.push_back(&textless);
 
     setUp("bench_startup");
@@ -264,7 +270,7 @@ int main(int argc, char *argv[]) {
         printRow(*subject);
     bool met = true;
     for (const Subject &program : programs)
-        for (const Subject *yardstick : {&withText, &textless}) {
+        for (const Subject *yardstick : {&withText, &threeFonts, &textless}) {
             const double timeRatio = median(program.firstFrameMs) / median(yardstick->firstFrameMs);
             const double memoryRatio = median(program.peakMiB) / median(yardstick->peakMiB);
             if (programs.size() > 1)

@@ -1,5 +1,5 @@
 // Pictures stacked in one box, as the indicator groups stack them: what the window's backing store
-// shows after their visibility changes, which of them get painted, and which takes a click.
+// shows after their visibility changes, which of them gets painted, and which takes a click.
 #include "platform/controls/TImage.h"
 
 #include <QtTest>
@@ -9,7 +9,9 @@ namespace {
 constexpr QRgb parentColour = qRgb(192, 192, 192), bottomColour = qRgb(0, 128, 0),
                topColour = qRgb(255, 0, 0);
 // The box is a pixel wider and higher than the pictures; that strip always shows the parent.
-const QRect box(10, 10, 9, 9);
+// Near the window's corner, so that it lies within a grab of a scaled window, which Qt's
+// offscreen platform cuts to the window's size in device pixels.
+const QRect box(4, 4, 9, 9);
 const QPoint centre = box.topLeft() + QPoint(4, 4), uncovered = box.bottomRight();
 
 QImage solid(QRgb colour, QSize size = {8, 8}) {
@@ -49,12 +51,18 @@ struct Stack {
         window.show();
     }
 
-    // What the window system was last given, not a fresh rendering of the widgets.
+    // What the window system was last given, not a fresh rendering of the widgets: in device
+    // pixels, so on a scaled display each pixel of the window is a block of them.
     QImage onScreen() const {
         return window.screen()
             ->grabWindow(window.winId())
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
+    }
+    int ratio() const { return qRound(window.devicePixelRatioF()); }
+    // The colour of the window's pixel, read at the top-left of its block.
+    QColor colourAt(const QImage &screen, QPoint pixel) const {
+        return QColor(screen.pixel(pixel * ratio()));
     }
 };
 
@@ -67,6 +75,7 @@ private slots:
     void repaintShowsTheTopmostVisiblePicture_data();
     void repaintShowsTheTopmostVisiblePicture();
     void smallerPictureLeavesTheParentsColourAround();
+    void eachPixelShowsAsASolidBlock();
 };
 
 void tst_Image::repaintShowsTheTopmostVisiblePicture_data() {
@@ -96,15 +105,14 @@ void tst_Image::repaintShowsTheTopmostVisiblePicture() {
     QCoreApplication::processEvents();
 
     const QImage screen = stack.onScreen();
-    QCOMPARE(QColor(screen.pixel(centre)), QColor(shown));
-    QCOMPARE(QColor(screen.pixel(uncovered)), QColor(parentColour));
-    // A hidden picture is left out of the repaint altogether; the topmost visible one is painted
-    // once (the one it covers need not be).
-    if (!bottomVisible)
+    QCOMPARE(stack.colourAt(screen, centre), QColor(shown));
+    QCOMPARE(stack.colourAt(screen, uncovered), QColor(parentColour));
+    // Whichever of them is shown, the box is repainted once, by the topmost picture: the one
+    // under it is never painted on its own.
+    if (bottomVisible || topVisible) {
+        QCOMPARE(stack.topPaints.count, 1);
         QCOMPARE(stack.bottomPaints.count, 0);
-    QCOMPARE(stack.topPaints.count, int(topVisible));
-    if (!topVisible)
-        QCOMPARE(stack.bottomPaints.count, int(bottomVisible));
+    }
     // A click goes to the topmost visible picture, or through to the parent.
     QWidget *const clicked = stack.window.childAt(centre);
     QCOMPARE(clicked, topVisible ? stack.top : bottomVisible ? stack.bottom : nullptr);
@@ -114,13 +122,34 @@ void tst_Image::smallerPictureLeavesTheParentsColourAround() {
     Stack stack;
     stack.top->setPicture(solid(topColour, box.size()));
     QVERIFY(QTest::qWaitForWindowExposed(&stack.window));
-    QCOMPARE(QColor(stack.onScreen().pixel(uncovered)), QColor(topColour));
+    QCOMPARE(stack.colourAt(stack.onScreen(), uncovered), QColor(topColour));
     stack.top->setPicture(solid(topColour));
     QCoreApplication::processEvents();
     const QImage screen = stack.onScreen();
-    QCOMPARE(QColor(screen.pixel(centre)), QColor(topColour));
+    QCOMPARE(stack.colourAt(screen, centre), QColor(topColour));
     // Neither the old picture nor the one under it shows beside the new one.
-    QCOMPARE(QColor(screen.pixel(uncovered)), QColor(parentColour));
+    QCOMPARE(stack.colourAt(screen, uncovered), QColor(parentColour));
+}
+
+void tst_Image::eachPixelShowsAsASolidBlock() {
+    Stack stack;
+    QImage checked(8, 8, QImage::Format_RGB32);
+    for (int y = 0; y < checked.height(); ++y)
+        for (int x = 0; x < checked.width(); ++x)
+            checked.setPixel(x, y, (x + y) % 2 ? topColour : bottomColour);
+    stack.top->setPicture(checked);
+    QVERIFY(QTest::qWaitForWindowExposed(&stack.window));
+    // Device pixels to a pixel: 1, or the scale factor the run forces.
+    const QImage screen = stack.onScreen();
+    const int ratio = stack.ratio();
+    QVERIFY(ratio >= 1);
+    for (int y = 0; y < checked.height(); ++y)
+        for (int x = 0; x < checked.width(); ++x)
+            for (int dy = 0; dy < ratio; ++dy)
+                for (int dx = 0; dx < ratio; ++dx)
+                    QCOMPARE(QColor(screen.pixel((box.x() + x) * ratio + dx,
+                                                 (box.y() + y) * ratio + dy)),
+                             QColor(checked.pixel(x, y)));
 }
 
 int main(int argc, char *argv[]) {

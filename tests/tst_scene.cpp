@@ -118,14 +118,19 @@ void tst_Scene::restoreIdleOnIdleChangesNothing() {
 }
 
 void tst_Scene::firstFrameOnScreenIsIdle() {
-    // Record every picture that is painted, while visible, from start-up until the window has
-    // been shown.
+    // Record every picture that is shown in a box being painted, from start-up until the window
+    // has been shown. A group's box is painted by one of its members for all of them.
     struct PaintLog : QObject {
         QStringList painted;
         bool eventFilter(QObject *watched, QEvent *event) override {
-            if (event->type() == QEvent::Paint && static_cast<TImage *>(watched)->visible() &&
-                !painted.contains(watched->objectName()))
-                painted << watched->objectName();
+            if (event->type() != QEvent::Paint)
+                return false;
+            const auto *box = static_cast<QWidget *>(watched);
+            for (const TImage *image :
+                 box->parentWidget()->findChildren<TImage *>(Qt::FindDirectChildrenOnly))
+                if (image->geometry() == box->geometry() && image->visible() &&
+                    !painted.contains(image->objectName()))
+                    painted << image->objectName();
             return false;
         }
     } log;

@@ -11,6 +11,11 @@
 // in its box (and whether it takes the mouse), never which widgets are shown, so a picture that
 // changes colour costs the window system nothing until the next frame, and that frame repaints
 // its box alone.
+//
+// Pictures stacked in one box (siblings of the same geometry, as an indicator group's members
+// are) are painted together by the topmost of them, the later-created covering the earlier. So
+// a change within the stack repaints one widget, however many pictures it holds, and Qt never
+// has to work out which of them overlap what.
 class TImage : public QWidget {
     Q_OBJECT
 public:
@@ -25,11 +30,20 @@ public:
     void setVisible(bool visible) override;
 
 protected:
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void updateOpacity();
+    bool isOpaque() const { return visible_ && !picture_.hasAlphaChannel(); }
+    bool isStackedWith(const QWidget *sibling) const;
+    // Marks the stack's box for repainting by its topmost picture, which is opaque while a
+    // shown picture of the stack is.
+    void restack();
+    // The picture as a display of that many device pixels to a pixel shows it.
+    const QImage &pictureFor(qreal ratio) const;
 
     QImage picture_;
+    mutable QImage scaledPicture_;
     bool visible_ = true;
 };
