@@ -11,20 +11,27 @@ workdir=$(mktemp -d)
 server=""
 wm=""
 bus=""
-trap 'kill $wm $bus $server 2>/dev/null; wait 2>/dev/null; rm -rf "$workdir"' EXIT INT TERM
+probe=""
+trap 'kill $probe $wm $bus $server 2>/dev/null; wait 2>/dev/null; rm -rf "$workdir"' EXIT INT TERM
 
 for folder in runtime cache config data; do mkdir -m 700 "$workdir/$folder"; done
 XDG_RUNTIME_DIR=$workdir/runtime XDG_CACHE_HOME=$workdir/cache XDG_CONFIG_HOME=$workdir/config
 XDG_DATA_HOME=$workdir/data
 export XDG_RUNTIME_DIR XDG_CACHE_HOME XDG_CONFIG_HOME XDG_DATA_HOME
 
-# Waits (up to TRIES times 50 ms) until COMMAND... succeeds.
-wait_until() { # wait_until TRIES COMMAND...
-    tries=$1
+# Waits until COMMAND... succeeds; after a minute (a loaded machine can be that slow to start a
+# server) the session is broken, and the test would only fail in it for the wrong reason.
+wait_until() { # wait_until WHAT COMMAND...
+    what=$1
     shift
-    until "$@" || [ "$tries" -le 0 ]; do
+    deadline=$(($(date +%s) + 60))
+    until "$@"; do
+        if [ "$(date +%s)" -ge "$deadline" ]; then
+            echo "run-under-xvfb: $what did not happen within 60 s" >&2
+            cat "$workdir"/*.log >&2
+            exit 1
+        fi
         sleep 0.05
-        tries=$((tries - 1))
     done
 }
 
@@ -33,8 +40,8 @@ dbus-daemon --session --nofork --nopidfile --address="unix:path=$workdir/runtime
 bus=$!
 Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x1024}x24" -nolisten tcp 3>"$workdir/display" 2>"$workdir/xvfb.log" &
 server=$!
-wait_until 100 test -s "$workdir/address"
-wait_until 100 test -s "$workdir/display"
+wait_until "the session bus started" test -s "$workdir/address"
+wait_until "the X server started" test -s "$workdir/display"
 DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$workdir/address")
 DISPLAY=:$(cat "$workdir/display")
 export DBUS_SESSION_BUS_ADDRESS DISPLAY QT_QPA_PLATFORM=xcb
@@ -43,13 +50,13 @@ openbox --sm-disable --config-file /dev/null >"$workdir/openbox.log" 2>&1 &
 wm=$!
 # Wait until the window manager owns the screen, so that windows get their frames.
 owns_screen() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_until 100 owns_screen
+wait_until "the window manager took the screen" owns_screen
 # It owns the screen before it has grabbed its keys (Alt+F4 among them); it frames a new window
 # only once it is fully up, so wait for it to frame a probe.
 xmessage -title run-under-xvfb-probe probe >/dev/null 2>&1 &
 probe=$!
 framed() { xprop -name run-under-xvfb-probe _NET_FRAME_EXTENTS 2>/dev/null | grep -q =; }
-wait_until 200 framed
+wait_until "the window manager framed a window" framed
 kill $probe 2>/dev/null
 wait $probe 2>/dev/null
 

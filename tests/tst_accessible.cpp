@@ -3,6 +3,7 @@
 // status line says as the exchange starts, changes its period and stops.
 #include "ManualTimerSource.h"
 #include "Unit1.h"
+#include "X11Tools.h"
 #include "platform/application/TApplication.h"
 #include <QLineEdit>
 
@@ -196,7 +197,7 @@ void tst_Accessible::blocksAreGroupsNamedByTheirWords() {
 void tst_Accessible::noButtonClaimsToBeTheDefault() {
     // Enter presses only the focused button, and nothing from the spin box: no default button.
     form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(QTest::qWaitForWindowActive(form.get(), windowManagerWaitMs));
     for (QWidget *focus :
          {static_cast<QWidget *>(form->Button1), static_cast<QWidget *>(form->Button2),
           static_cast<QWidget *>(form->SpinEdit1)}) {
@@ -251,7 +252,7 @@ void tst_Accessible::spinButtonStepsAsTheArrowButtons() {
 
 void tst_Accessible::spinButtonTellsItsFieldsText() {
     TSpinEdit *spin = form->SpinEdit1;
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(form.get(), windowManagerWaitMs));
     spin->setText(QStringLiteral("-1250"));
     QAccessibleTextInterface *text = accessible(spin)->textInterface();
     QVERIFY(text);

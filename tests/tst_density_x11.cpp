@@ -5,6 +5,7 @@
 #include "RescaledLayout.h"
 #include "StatedPictures.h"
 #include "Unit1.h"
+#include "X11Tools.h"
 #include "platform/application/TApplication.h"
 
 #include <QScreen>
@@ -215,7 +216,7 @@ void tst_DensityX11::initTestCase() {
     QVERIFY2(run, "no expectations for this XFT_DPI, XVFB_SCREEN and QT_SCALE_FACTOR");
     Application->createForm(form);
     form->showAtDesignedPlace();
-    QVERIFY(QTest::qWaitForWindowActive(form));
+    QVERIFY(QTest::qWaitForWindowActive(form, windowManagerWaitMs));
 }
 
 void tst_DensityX11::cleanupTestCase() {

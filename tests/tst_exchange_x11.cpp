@@ -1,6 +1,7 @@
 // The exchange as the user sees it: in a real X server, with the system's timers, a click on Start
 // turns the indicators on the screen green and red in order and on time, and Stop turns them black.
 #include "Unit1.h"
+#include "X11Tools.h"
 #include "pictures/Pictures.h"
 #include "platform/application/TApplication.h"
 
@@ -113,7 +114,7 @@ private:
 void tst_ExchangeX11::init() {
     Application->createForm(form);
     form->showAtDesignedPlace();
-    QVERIFY(QTest::qWaitForWindowActive(form));
+    QVERIFY(QTest::qWaitForWindowActive(form, windowManagerWaitMs));
     // The window manager has framed the window, so global positions are final.
     QTRY_VERIFY(!form->windowHandle()->frameMargins().isNull());
 }

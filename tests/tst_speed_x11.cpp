@@ -3,6 +3,7 @@
 // screen shows at the device's disc.
 #include "RunUntil.h"
 #include "Unit1.h"
+#include "X11Tools.h"
 #include "platform/application/TApplication.h"
 #include <QLineEdit>
 
@@ -129,7 +130,7 @@ void tst_SpeedX11::typingANewPeriodChangesThePhaseLengthOnScreen() {
     Application->createForm(form);
     const std::unique_ptr<TForm1> owned(form);
     form->showAtDesignedPlace();
-    QVERIFY(QTest::qWaitForWindowActive(form));
+    QVERIFY(QTest::qWaitForWindowActive(form, windowManagerWaitMs));
     QCOMPARE(form->SpinEdit1->text(), QString("400"));
 
     // The disc's centre; its three pictures share one place.

@@ -76,7 +76,7 @@ void tst_Window::init() {
         return;
     Application->createForm(form);
     form->showAtDesignedPlace();
-    QVERIFY(QTest::qWaitForWindowActive(form));
+    QVERIFY(QTest::qWaitForWindowActive(form, windowManagerWaitMs));
 }
 
 void tst_Window::cleanup() {
