@@ -46,10 +46,22 @@ DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$workdir/address")
 DISPLAY=:$(cat "$workdir/display")
 export DBUS_SESSION_BUS_ADDRESS DISPLAY QT_QPA_PLATFORM=xcb
 
-openbox --sm-disable --config-file /dev/null >"$workdir/openbox.log" 2>&1 &
-wm=$!
-# Wait until the window manager owns the screen, so that windows get their frames.
-owns_screen() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# The server names its display before it takes clients; a client that comes too soon is refused.
+answers() { xprop -root >/dev/null 2>&1; }
+wait_until "the X server answered" answers
+
+# Wait until the window manager owns the screen, so that windows get their frames. One that
+# could not open the display (seen on a loaded machine) is started again.
+start_window_manager() {
+    openbox --sm-disable --config-file /dev/null >>"$workdir/openbox.log" 2>&1 &
+    wm=$!
+}
+owns_screen() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
+    kill -0 "$wm" 2>/dev/null || start_window_manager
+    return 1
+}
+start_window_manager
 wait_until "the window manager took the screen" owns_screen
 # It owns the screen before it has grabbed its keys (Alt+F4 among them); it frames a new window
 # only once it is fully up, so wait for it to frame a probe.
