@@ -17,12 +17,14 @@ namespace {
 using Kind = Component::Kind;
 using AfterEvent = std::function<void()>;
 
-// Delivers one event to a handler of the form; whatever follows events then runs.
-void deliver(TForm &form, const AfterEvent &afterEvent, Component::Handler handler,
-             QObject *sender) {
-    deliverEvent([&] { handler(form, sender); });
-    if (afterEvent)
-        afterEvent();
+// A handler of the form as a component's event: each event is delivered to it, and whatever
+// follows events then runs.
+TNotifyEvent bound(TForm &form, const AfterEvent &afterEvent, Component::Handler handler) {
+    return [&form, afterEvent, handler](QObject *sender) {
+        deliverEvent([&] { handler(form, sender); });
+        if (afterEvent)
+            afterEvent();
+    };
 }
 
 QObject *create(TForm &form, const AfterEvent &afterEvent, const Component &c, QWidget *parent) {
@@ -45,10 +47,9 @@ QObject *create(TForm &form, const AfterEvent &afterEvent, const Component &c, Q
         auto *button = new TButton(parent);
         button->setText(QString::fromUtf8(c.caption));
         if (c.handler)
-            QObject::connect(button, &TButton::clicked, button,
-                             [&form, afterEvent, handler = c.handler, button] {
-                                 deliver(form, afterEvent, handler, button);
-                             });
+            QObject::connect(
+                button, &TButton::clicked, button,
+                [onClick = bound(form, afterEvent, c.handler), button] { onClick(button); });
         return button;
     }
     case Kind::SpinEdit: {
@@ -59,9 +60,7 @@ QObject *create(TForm &form, const AfterEvent &afterEvent, const Component &c, Q
         // The value goes in before the change event is bound, so loading fires no change.
         spin->setValue(c.spin.value);
         if (c.handler)
-            spin->setOnChange([&form, afterEvent, handler = c.handler](QObject *sender) {
-                deliver(form, afterEvent, handler, sender);
-            });
+            spin->setOnChange(bound(form, afterEvent, c.handler));
         return spin;
     }
     case Kind::Timer: {
@@ -69,9 +68,7 @@ QObject *create(TForm &form, const AfterEvent &afterEvent, const Component &c, Q
         timer->setInterval(c.timer.interval);
         timer->setEnabled(c.timer.enabled);
         if (c.handler)
-            timer->setOnTimer([&form, afterEvent, handler = c.handler](QObject *sender) {
-                deliver(form, afterEvent, handler, sender);
-            });
+            timer->setOnTimer(bound(form, afterEvent, c.handler));
         return timer;
     }
     }
