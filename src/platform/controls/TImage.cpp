@@ -2,7 +2,6 @@
 
 #include <QAccessible>
 #include <QPainter>
-#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -39,25 +38,30 @@ void TImage::setVisible(bool visible) {
     }
 }
 
-bool TImage::isStackedWith(const QWidget *sibling) const {
-    return sibling->geometry() == geometry() && qobject_cast<const TImage *>(sibling);
+QVarLengthArray<TImage *, 4> TImage::stack() const {
+    QVarLengthArray<TImage *, 4> pictures;
+    const QWidget *parent = parentWidget();
+    if (!parent) {
+        pictures.append(const_cast<TImage *>(this));
+        return pictures;
+    }
+    for (QObject *child : parent->children())
+        if (auto *picture = qobject_cast<TImage *>(child);
+            picture && picture->geometry() == geometry())
+            pictures.append(picture);
+    return pictures;
 }
 
 void TImage::restack() {
-    TImage *top = this;
-    bool opaque = isOpaque();
-    if (const QWidget *parent = parentWidget()) {
-        top = nullptr;
-        for (QObject *child : parent->children()) {
-            if (!child->isWidgetType() || !isStackedWith(static_cast<QWidget *>(child)))
-                continue;
-            // Only the topmost picture paints; the ones under it are never drawn on their own, so
-            // they must not hide what lies under them from Qt.
-            if (top && top->testAttribute(Qt::WA_OpaquePaintEvent))
-                top->setAttribute(Qt::WA_OpaquePaintEvent, false);
-            top = static_cast<TImage *>(child);
-            opaque = opaque || top->isOpaque();
-        }
+    const QVarLengthArray<TImage *, 4> pictures = stack();
+    TImage *top = pictures.back();
+    bool opaque = false;
+    for (TImage *picture : pictures) {
+        opaque = opaque || picture->isOpaque();
+        // Only the topmost picture paints; the ones under it are never drawn on their own, so
+        // they must not hide what lies under them from Qt.
+        if (picture != top && picture->testAttribute(Qt::WA_OpaquePaintEvent))
+            picture->setAttribute(Qt::WA_OpaquePaintEvent, false);
     }
     // An opaque top paints every pixel of the box, so the repaint starts there rather than at the
     // window: nothing under it is drawn first.
@@ -75,27 +79,22 @@ void TImage::resizeEvent(QResizeEvent *) {
 }
 
 void TImage::paintEvent(QPaintEvent *) {
+    // The topmost picture paints for the stack.
+    const QVarLengthArray<TImage *, 4> pictures = stack();
+    if (pictures.back() != this)
+        return;
     // The shown pictures of the stack, bottom first, from the topmost opaque one up: nothing
     // under that one shows.
     QVarLengthArray<const TImage *, 4> shown;
-    const TImage *top = this;
-    const QWidget *parent = parentWidget();
-    if (parent) {
-        for (const QObject *child : parent->children()) {
-            if (!child->isWidgetType() || !isStackedWith(static_cast<const QWidget *>(child)))
-                continue;
-            top = static_cast<const TImage *>(child);
-            if (top->isOpaque())
-                shown.clear();
-            if (top->visible_)
-                shown.append(top);
-        }
-    } else if (visible_) {
-        shown.append(this);
+    for (const TImage *picture : pictures) {
+        if (picture->isOpaque())
+            shown.clear();
+        if (picture->visible_)
+            shown.append(picture);
     }
-    // The topmost picture paints for the stack.
-    if (top != this || shown.isEmpty())
+    if (shown.isEmpty())
         return;
+    const QWidget *parent = parentWidget();
     QPainter painter(this);
     const TImage *bottom = shown.first();
     if (bottom->isOpaque()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QVarLengthArray>
 #include <QWidget>
 
 // Shows a picture at its natural size with its first pixel on the control's top-left pixel:
@@ -36,7 +37,8 @@ protected:
 
 private:
     bool isOpaque() const { return visible_ && !picture_.hasAlphaChannel(); }
-    bool isStackedWith(const QWidget *sibling) const;
+    // The pictures that share this one's box, this one among them, bottom first.
+    QVarLengthArray<TImage *, 4> stack() const;
     // Marks the stack's box for repainting by its topmost picture, which is opaque while a
     // shown picture of the stack is.
     void restack();
