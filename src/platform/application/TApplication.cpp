@@ -3,9 +3,7 @@
 #include "pictures/ApplicationIcon.h"
 #include "platform/application/QtSettings.h"
 #include "platform/application/QtTranslations.h"
-#include "platform/application/RegistryReannouncer.h"
-#include "platform/application/SessionEndSignals.h"
-#include "platform/application/SessionEndWatcher.h"
+#include "platform/application/SessionServices.h"
 #include "platform/controls/TForm.h"
 
 #include <QFileInfo>
@@ -108,10 +106,8 @@ void TApplication::endSession() {
 }
 
 int TApplication::run() {
-    // Qt's bridge to the accessibility bus connects once the loop runs.
-    RegistryReannouncer registryReannouncer;
     // From here on a session's end closes the window; once the loop has ended it goes unread.
-    SessionEndWatcher sessionEnd(sessionEndSignals::deliverThroughPipe(), [this] { endSession(); });
+    SessionServices session([this] { endSession(); });
     if (mainForm_)
         mainForm_->showAtDesignedPlace();
     exec();

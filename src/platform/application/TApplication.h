@@ -28,7 +28,7 @@ public:
     }
 
     // Shows the main window and delivers events until it is closed; the exit code is then 0. A
-    // session's end caught by sessionEndSignals closes the main window meanwhile, as its close
+    // session's end (SessionServices) closes the main window meanwhile, as its close
     // box does.
     int run();
 

@@ -1,4 +1,4 @@
-#include "platform/application/RegistryReannouncer.h"
+#include "platform/application/linux/RegistryReannouncer.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>

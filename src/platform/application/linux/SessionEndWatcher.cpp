@@ -1,4 +1,4 @@
-#include "platform/application/SessionEndWatcher.h"
+#include "platform/application/linux/SessionEndWatcher.h"
 
 #include <QSocketNotifier>
 

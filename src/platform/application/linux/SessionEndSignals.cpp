@@ -1,4 +1,4 @@
-#include "platform/application/SessionEndSignals.h"
+#include "platform/application/linux/SessionEndSignals.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "platform/application/SessionBusCheck.h"
+#include "platform/application/linux/SessionBusCheck.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>

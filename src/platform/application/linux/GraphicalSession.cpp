@@ -1,4 +1,4 @@
-#include "platform/application/GraphicalSession.h"
+#include "platform/application/linux/GraphicalSession.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "platform/application/DescriptorCheck.h"
+#include "platform/application/linux/DescriptorCheck.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,0 +1,17 @@
+#include "platform/application/ProcessStart.h"
+
+#include "platform/application/linux/DescriptorCheck.h"
+#include "platform/application/linux/GraphicalSession.h"
+#include "platform/application/linux/SessionBusCheck.h"
+#include "platform/application/linux/SessionEndSignals.h"
+
+namespace processStart {
+
+void settleBeforeQt(const char *program) {
+    sessionEndSignals::catchFromNowOn();
+    descriptorCheck::endUnlessEnoughFree(program);
+    graphicalSession::endUnlessADisplayOpens(program);
+    sessionBusCheck::goOnWithoutASilentBus(program);
+}
+
+} // namespace processStart

@@ -1,0 +1,20 @@
+#include "platform/application/SessionServices.h"
+
+#include "platform/application/linux/RegistryReannouncer.h"
+#include "platform/application/linux/SessionEndSignals.h"
+#include "platform/application/linux/SessionEndWatcher.h"
+
+struct SessionServices::Parts {
+    explicit Parts(std::function<void()> endSession)
+        : sessionEnd(sessionEndSignals::deliverThroughPipe(), std::move(endSession)) {}
+
+    // Qt's bridge to the accessibility bus connects once the loop runs.
+    RegistryReannouncer registryReannouncer;
+    // A signal that ends the session, caught since the start of main, is read in the loop.
+    SessionEndWatcher sessionEnd;
+};
+
+SessionServices::SessionServices(std::function<void()> endSession)
+    : parts_(std::make_unique<Parts>(std::move(endSession))) {}
+
+SessionServices::~SessionServices() = default;
