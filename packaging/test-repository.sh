@@ -124,7 +124,7 @@ expect_inst "[$newer] ($older " install handshake=$older
 pc pinned "$uri" "$keyring" $newer
 printf 'Package: handshake\nPin: version %s\nPin-Priority: 1001\n' "$older" \
     >"$work/pc-pinned/etc/preferences.d/handshake"
-expect_inst "[$newer] ($older " install handshake
+expect_inst "[$newer] ($older " upgrade
 (cd "$work/pc-pinned" && apt-get download -q handshake=$older >/dev/null 2>&1) ||
     fail "apt-get download handshake=$older failed"
 cmp "$work/pc-pinned/"handshake_*.deb "$work/handshake_${older}_$architecture.deb" ||
