@@ -55,8 +55,8 @@ stand_in() { # stand_in VERSION: makes a stand-in build and prints its path
 # APT_CONFIG.
 pc() { # pc NAME REPOSITORY KEYRING [INSTALLED]
     dir="$work/pc-$1"
-    mkdir -p "$dir/etc/sources.list.d" "$dir/etc/apt.conf.d" "$dir/etc/preferences.d" "$dir/state/lists/partial" \
-        "$dir/cache/archives/partial" "$dir/log"
+    mkdir -p "$dir/etc/sources.list.d" "$dir/etc/apt.conf.d" "$dir/etc/preferences.d" \
+        "$dir/state/lists/partial" "$dir/cache/archives/partial" "$dir/log"
     cat >"$dir/etc/sources.list.d/handshake.sources" <<EOF
 Types: deb
 URIs: file:$2
@@ -83,6 +83,11 @@ EOF
     export APT_CONFIG
 }
 
+update() { # apt-get update, which must succeed without a warning
+    LC_ALL=C apt-get update -q >"$work/update.log" 2>&1 || fail "apt-get update: $(cat "$work/update.log")"
+    ! grep -q '^[WE]:' "$work/update.log" || fail "apt-get update warned: $(cat "$work/update.log")"
+}
+
 # What apt would do: its "Inst" line for handshake, which must be EXPECTED.
 expect_inst() { # expect_inst EXPECTED APT-GET-ARGUMENTS...
     expected=$1
@@ -107,10 +112,8 @@ cp "$repository/handshake-archive-keyring.gpg" "$keyring"
 uri=$(echo "$repository" | sed 's/ /%20/g')
 
 pc new "$uri" "$keyring"
-LC_ALL=C apt-get update -q >"$work/update.log" 2>&1 || fail "apt-get update: $(cat "$work/update.log")"
-! grep -q '^[WE]:' "$work/update.log" || fail "apt-get update warned: $(cat "$work/update.log")"
+update
 expect_inst "($newer " install handshake
-cp "$work/pc-new/state/lists/"*_Packages "$work/lists.Packages"
 
 # An upgrade, then a rollback by version and by pin; the lists already fetched are reused.
 for name in upgrading rolling-back pinned; do
@@ -136,7 +139,8 @@ gpg --homedir "$other_key_home" --batch --quiet --passphrase '' \
     --quick-generate-key "Someone else's archive" ed25519 sign never 2>/dev/null
 gpg --homedir "$other_key_home" --batch --export >"$work/other-keyring.gpg"
 cp -r "$repository" "$work/changed"
-sed -i "s/^Label: Handshake lab$/Label: Handshake lab, changed/" "$work/changed/dists/$codename/InRelease"
+sed -i "s/^Label: Handshake lab$/Label: Handshake lab, changed/" \
+    "$work/changed/dists/$codename/InRelease"
 for case in "wrong-key $uri $work/other-keyring.gpg" "changed $work/changed $keyring"; do
     # shellcheck disable=SC2086
     set -- $case
@@ -155,7 +159,7 @@ if [ -n "$real" ]; then
     version=$(dpkg-deb -f "$real" Version)
     "$dev" repo "$work/real" "$real" >/dev/null
     pc real "$work/real" "$work/real/handshake-archive-keyring.gpg"
-    LC_ALL=C apt-get update -q >"$work/update.log" 2>&1 || fail "apt-get update: $(cat "$work/update.log")"
+    update
     (cd "$work/pc-real" && apt-get download -q "handshake=$version" >/dev/null 2>&1) ||
         fail "apt-get download handshake=$version failed"
     cmp "$work/pc-real/"handshake_*.deb "$real" || fail "the package fetched is not the one added"

@@ -2,8 +2,9 @@
 # The build's version, as BuildVersion.cmake works it out, in throwaway repositories made here: a
 # later commit's build orders after an earlier one's on any branch and in a shallow clone, after
 # the counted builds already in the field, two trees never share one, and a tree with changes not
-# committed builds a version of its own that orders after its commit's and says it is local. Orders are Debian's
-# (dpkg --compare-versions); the Windows Installer version must order the same way.
+# committed builds a version of its own that orders after its commit's and says it is local.
+# Orders are Debian's (dpkg --compare-versions); the Windows Installer version must order the
+# same way.
 #   test-version.sh BUILD-VERSION-CMAKE
 set -eu
 build_version=$(realpath "$1")
@@ -16,7 +17,8 @@ fail() {
 }
 
 # The throwaway repositories' commits, by one author, unaffected by the user's git settings.
-GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1 GIT_AUTHOR_NAME=Tester GIT_AUTHOR_EMAIL=t@lab.invalid
+GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1
+GIT_AUTHOR_NAME=Tester GIT_AUTHOR_EMAIL=t@lab.invalid
 GIT_COMMITTER_NAME=Tester GIT_COMMITTER_EMAIL=t@lab.invalid
 export GIT_CONFIG_GLOBAL GIT_CONFIG_NOSYSTEM GIT_AUTHOR_NAME GIT_AUTHOR_EMAIL GIT_COMMITTER_NAME \
     GIT_COMMITTER_EMAIL
