@@ -538,6 +538,10 @@ const QString waylandDisplay = "WAYLAND_DISPLAY=listening";
 // is checked), as qt6-wayland installs it.
 const QString waylandInstalled = "QT_PLUGIN_PATH=with-wayland";
 
+// Where Qt makes its runtime folder without XDG_RUNTIME_DIR: in a folder of the row's own, so that
+// none is left in /tmp.
+const QString ownTemporaryFolder = "TMPDIR=own";
+
 // In place of an exit code: the program did not end at start but left the platform to Qt, whose
 // own error it then is.
 constexpr int handedToQt = -3;
@@ -559,8 +563,8 @@ void tst_Program::startUp_data() {
     QTest::newRow("descriptor limit 40")
         << withDescriptorLimit(40) << windowShows << QByteArray() << 0;
     QTest::newRow("standard descriptors closed, no runtime folder")
-        << withStandardDescriptorsClosed({"XDG_RUNTIME_DIR"}) << windowShows << QByteArray()
-        << firstFrameBoundMs;
+        << withStandardDescriptorsClosed({"XDG_RUNTIME_DIR", ownTemporaryFolder}) << windowShows
+        << QByteArray() << firstFrameBoundMs;
     QTest::newRow("no display") << withEnvironment(
                                        {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
                                 << 1 << QByteArray("needs a graphical session") << 0;
@@ -642,6 +646,9 @@ void tst_Program::startUp() {
     std::optional<AccessibilitySession> accessibility;
     std::optional<SilentBus> wayland;
     QTemporaryDir plugins;
+    QTemporaryDir temporary;
+    if (start.environment.contains(ownTemporaryFolder))
+        replace(ownTemporaryFolder, temporary.path());
     if (start.environment.contains(silentBus))
         replace(silentBus, silent.emplace().address());
     if (start.environment.contains(workingBus)) {
