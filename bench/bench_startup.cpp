@@ -26,7 +26,10 @@
 // programs' own; --wm adds openbox, as on a desktop. --session-bus gives all programs a private
 // session bus, as a desktop session has (without it they get none, and D-Bus autolaunches one).
 // --program may be given more than once, to set builds of the program side by side in the same run
-// (each is compared with the yardsticks).
+// (each is compared with the yardsticks). --alone times the program without the yardsticks, in
+// the buses and accessibility the benchmark's own environment names: a start-up edge (a bus that
+// answers half, a stopped accessibility registry) is timed against its own goal, not against
+// programs that would wait on the same bus.
 //
 // ru_maxrss of a child counts the memory of the process it was forked from up to its exec, so
 // the benchmark stays a small plain Xlib program: its own peak is printed for reference and lies
@@ -151,11 +154,12 @@ std::string startSessionBus() {
 void usage() {
     std::fprintf(stderr,
                  "usage: bench_startup [--runs N] [--wm] [--session-bus] [--program PATH]... "
-                 "[--minimal PATH]\n"
+                 "[--minimal PATH] [--alone]\n"
                  "  --runs N        counted runs of each program (default 20)\n"
                  "  --wm            run under openbox instead of a bare X server\n"
                  "  --session-bus   give the programs a private session bus\n"
-                 "  --program PATH  the program to time; given again, one more build beside it\n");
+                 "  --program PATH  the program to time; given again, one more build beside it\n"
+                 "  --alone         time the program(s) only, without the yardsticks\n");
     std::exit(2);
 }
 
@@ -165,6 +169,7 @@ int main(int argc, char *argv[]) {
     int runs = 20;
     bool withWindowManager = false;
     bool withSessionBus = false;
+    bool alone = false;
     std::vector<std::string> programPaths;
     std::string minimalPath = MINIMAL_WINDOW_PROGRAM;
     for (int i = 1; i < argc; ++i) {
@@ -179,6 +184,8 @@ int main(int argc, char *argv[]) {
             programPaths.push_back(argv[++i]);
         else if (argument == "--minimal" && i + 1 < argc)
             minimalPath = argv[++i];
+        else if (argument == "--alone")
+            alone = true;
         else
             usage();
     }
@@ -219,9 +226,11 @@ int main(int argc, char *argv[]) {
     std::vector<Subject *> subjects;
     for (Subject &program : programs)
         subjects.push_back(&program);
-    subjects.push_back(&withText);
-    subjects.push_back(&threeFonts);
-    subjects.push_back(&textless);
+    if (!alone) {
+        subjects.push_back(&withText);
+        subjects.push_back(&threeFonts);
+        subjects.push_back(&textless);
+    }
 
     setUp("bench_startup");
     const std::string display = startXServer();
@@ -268,6 +277,8 @@ int main(int argc, char *argv[]) {
                 "median", "min", "max");
     for (const Subject *subject : subjects)
         printRow(*subject);
+    if (alone)
+        return 0;
     bool met = true;
     for (const Subject &program : programs)
         for (const Subject *yardstick : {&withText, &threeFonts, &textless}) {

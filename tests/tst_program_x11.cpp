@@ -1,5 +1,7 @@
 // The real program in a child process on a real X display: what it does when it cannot start
-// as it should (too few file descriptors, no display, a session bus that never answers); the
+// as it should (too few file descriptors, standard ones closed, no display or no platform for it,
+// a session or accessibility bus that answers half or nothing, a stopped accessibility registry);
+// the
 // signals by which a session ends, which close it as its close box does, end it before its window
 // shows, and leave it running when they were ignored at its start; and short of file descriptors
 // later, it shows each failure in a readable error box and goes on.
@@ -26,6 +28,9 @@ namespace {
 // Start and Stop, at their centres in the main window's client area (panel corner plus box).
 const QPoint startButton(568 + 24 + 20, 72 + 200 + 20);
 const QPoint stopButton(568 + 80 + 20, 72 + 200 + 20);
+// Inside the device's disc, and on the face of its panel beside it.
+const QPoint discPixel(568 + 40 + 32, 72 + 88 + 29);
+const QPoint panelPixel(568 + 10, 72 + 10);
 
 // How long a box may take to appear, or to go once dismissed, on a loaded 2-core machine.
 constexpr int boxTimeout = 5000;
@@ -49,6 +54,16 @@ constexpr int earlySignalMs = 20;
 // row; otherwise the exit code it must end with.
 constexpr int windowShows = -1;
 constexpr int runsOffTheDisplay = -2;
+
+// How long after exec the first frame of a start-up edge may come. The goal is 1.5 s (about 1.1 s
+// with a bus that answers half, timed by bench_startup --alone); this holds on a loaded 2-core
+// machine with the sanitizers, and still tells it from the 25 s and endless waits of a bus or
+// registry that Qt would wait on.
+constexpr int firstFrameBoundMs = 3000;
+// A signal to a running window ends it at once; this much, on a loaded machine.
+constexpr int endsAtOnceMs = 2000;
+// How long the registry may take, once it runs again, to have heard of the program.
+constexpr int announcedWithinMs = 5000;
 
 // Qt's worker threads end after 30 s idle, and a new one needs a descriptor.
 constexpr int pastWorkerThreadsExpiry = 32000;
@@ -89,6 +104,7 @@ struct Start {
     rlim_t descriptorLimit = 0;
     int ignoredSignal = 0;
     QStringList environment;
+    bool standardDescriptorsClosed = false;
 };
 
 Start withDescriptorLimit(rlim_t limit) {
@@ -106,6 +122,13 @@ Start ignoring(int signal) {
 Start withEnvironment(const QStringList &environment) {
     Start start;
     start.environment = environment;
+    return start;
+}
+
+// As `sh -c 'exec handshake <&- >&- 2>&-'` starts it.
+Start withStandardDescriptorsClosed(const QStringList &environment) {
+    Start start = withEnvironment(environment);
+    start.standardDescriptorsClosed = true;
     return start;
 }
 
@@ -189,6 +212,117 @@ private:
     QString address_;
 };
 
+// A session bus that answers the first steps of a connection and then nothing: the
+// authentication alone ("auth"), or the authentication and Hello ("hello").
+class HalfAnsweringBus {
+public:
+    explicit HalfAnsweringBus(const QString &answers) {
+        fixture_.start("/usr/bin/python3", {HALF_ANSWERING_BUS, answers, dir_.filePath("bus")});
+        if (fixture_.waitForStarted() && fixture_.waitForReadyRead(10000))
+            address_ = QString::fromLocal8Bit(fixture_.readLine().trimmed());
+    }
+    ~HalfAnsweringBus() {
+        fixture_.kill();
+        fixture_.waitForFinished();
+    }
+    HalfAnsweringBus(const HalfAnsweringBus &) = delete;
+    HalfAnsweringBus &operator=(const HalfAnsweringBus &) = delete;
+
+    QString address() const { return address_; }
+
+private:
+    QTemporaryDir dir_;
+    QProcess fixture_;
+    QString address_;
+};
+
+// A desktop's accessibility: the AT-SPI bus launcher on a session bus of its own, with the
+// accessibility bus it starts and the registry on that. On the X display, the launcher names the
+// bus on the root window, as it does in a desktop session, and the name is taken away again at
+// the end, for the rows that follow.
+class AccessibilitySession {
+public:
+    explicit AccessibilitySession(bool onTheDisplay = false)
+        : onTheDisplay_(onTheDisplay) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", session_.address());
+        if (!onTheDisplay)
+            environment.remove("DISPLAY");
+        launcher_.setProcessEnvironment(environment);
+        launcher_.start("/usr/libexec/at-spi-bus-launcher", {"--launch-immediately"});
+        launcher_.waitForStarted();
+        QDeadlineTimer deadline(10000);
+        while (accessibilityBus_.isEmpty() && !deadline.hasExpired()) {
+            accessibilityBus_ =
+                ask(session_.address(), "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress");
+            QThread::msleep(50);
+        }
+        // Started by the bus when first asked for.
+        ask(accessibilityBus_, "org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
+            "org.freedesktop.DBus.Peer.Ping");
+        registry_ = ask(accessibilityBus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                        "org.freedesktop.DBus.GetConnectionUnixProcessID",
+                        {"string:org.a11y.atspi.Registry"})
+                        .toInt();
+        busDaemon_ =
+            ask(accessibilityBus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                "org.freedesktop.DBus.GetConnectionUnixProcessID", {"string:org.freedesktop.DBus"})
+                .toInt();
+    }
+    ~AccessibilitySession() {
+        resume();
+        launcher_.terminate();
+        launcher_.waitForFinished();
+        if (onTheDisplay_)
+            x11Tool("xprop", {"-root", "-remove", "AT_SPI_BUS"});
+    }
+    AccessibilitySession(const AccessibilitySession &) = delete;
+    AccessibilitySession &operator=(const AccessibilitySession &) = delete;
+
+    bool isUp() const { return registry_ > 0 && busDaemon_ > 0; }
+    QString sessionBus() const { return session_.address(); }
+
+    void stopBus() { kill(busDaemon_, SIGSTOP); }
+    void stopRegistry() { kill(registry_, SIGSTOP); }
+    void resume() {
+        kill(busDaemon_, SIGCONT);
+        kill(registry_, SIGCONT);
+    }
+
+    // How many applications the registry has been told of.
+    int announcedApplications() const {
+        return ask(accessibilityBus_, "org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root",
+                   "org.freedesktop.DBus.Properties.Get",
+                   {"string:org.a11y.atspi.Accessible", "string:ChildCount"})
+            .toInt();
+    }
+
+private:
+    // The reply's last word, as dbus-send prints it; empty if none came.
+    static QString ask(const QString &bus, const QString &destination, const QString &path,
+                       const QString &method, const QStringList &arguments = {}) {
+        if (bus.isEmpty())
+            return {};
+        QProcess send;
+        send.start("dbus-send",
+                   QStringList{"--bus=" + bus, "--print-reply=literal", "--reply-timeout=2000",
+                               "--dest=" + destination, path, method} +
+                       arguments);
+        if (!send.waitForFinished(5000) || send.exitCode() != 0)
+            return {};
+        const QStringList words = QString::fromLocal8Bit(send.readAllStandardOutput())
+                                      .split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+        return words.isEmpty() ? QString() : words.last();
+    }
+
+    bool onTheDisplay_;
+    WorkingBus session_;
+    QProcess launcher_;
+    QString accessibilityBus_;
+    pid_t registry_ = 0;
+    pid_t busDaemon_ = 0;
+};
+
 // The program under test.
 class Program {
 public:
@@ -211,6 +345,8 @@ public:
             }
             if (start.ignoredSignal != 0)
                 signal(start.ignoredSignal, SIG_IGN);
+            if (start.standardDescriptorsClosed)
+                close_range(0, 2, 0);
         });
         process_.start(HANDSHAKE_PROGRAM, {});
         process_.waitForStarted();
@@ -233,6 +369,22 @@ public:
             return false;
         x11Tool("xdotool", {"windowactivate", "--sync", window_});
         return waitForKeyboardFocus(window_);
+    }
+
+    // The Idle scene on the screen, within `ms` of exec: the device's black disc inside its panel's
+    // light face (no frame painted yet shows neither).
+    bool paintsIdleWithin(int ms) {
+        return showsWithin(ms, [](const QImage &frame) {
+            return frame.pixel(discPixel) == qRgb(0, 0, 0) && qGray(frame.pixel(panelPixel)) > 200;
+        });
+    }
+
+    // The disc green: Start pressed, and the window repainted.
+    bool answersStartWithin(int ms) {
+        click(startButton);
+        return showsWithin(sinceExec_.elapsed() + ms, [](const QImage &frame) {
+            return frame.pixel(discPixel) == qRgb(0, 128, 0);
+        });
     }
 
     void click(QPoint at) {
@@ -316,6 +468,21 @@ public:
 private:
     static QString title() { return TApplication::titleFromExecutable(HANDSHAKE_PROGRAM); }
 
+    template <class Shown> bool showsWithin(int ms, Shown shown) {
+        while (sinceExec_.elapsed() <= ms) {
+            if (window_.isEmpty())
+                window_ = x11Tool("xdotool",
+                                  {"search", "--onlyvisible", "--pid", pid(), "--name", "^Form1$"})
+                              .section('\n', 0, 0);
+            if (!window_.isEmpty() &&
+                shown(
+                    QGuiApplication::primaryScreen()->grabWindow(window_.toULongLong()).toImage()))
+                return true;
+            QThread::msleep(20);
+        }
+        return false;
+    }
+
     bool catchesSigterm() const {
         QFile status(QString("/proc/%1/status").arg(pid()));
         if (!status.open(QIODevice::ReadOnly))
@@ -345,6 +512,8 @@ class tst_Program : public QObject {
 private slots:
     void startUp_data();
     void startUp();
+    void stoppedRegistry_data();
+    void stoppedRegistry();
     void sessionEnd_data();
     void sessionEnd();
     void shortOfDescriptors_data();
@@ -356,53 +525,158 @@ const QString noSuchDisplay = "DISPLAY=:999";
 // The session buses made by the row, in place of the test's own.
 const QString silentBus = "DBUS_SESSION_BUS_ADDRESS=silent";
 const QString workingBus = "DBUS_SESSION_BUS_ADDRESS=working";
+const QString authOnlyBus = "DBUS_SESSION_BUS_ADDRESS=auth";
+const QString helloOnlyBus = "DBUS_SESSION_BUS_ADDRESS=hello";
+// A session bus with the desktop's accessibility, its accessibility bus stopped (SIGSTOP), and
+// that bus also named on the X display.
+const QString stoppedAccessibilityBus = "DBUS_SESSION_BUS_ADDRESS=accessibility-bus-stopped";
+const QString stoppedAccessibilityBusOnX = "DBUS_SESSION_BUS_ADDRESS=accessibility-bus-stopped-x";
+// A Wayland display made by the row: a socket that takes connections, which is all that is
+// checked before Qt's Wayland platform would speak to it.
+const QString waylandDisplay = "WAYLAND_DISPLAY=listening";
+// Qt's plugins in a folder of the row's own that holds Wayland's platform plugin (by name: what
+// is checked), as qt6-wayland installs it.
+const QString waylandInstalled = "QT_PLUGIN_PATH=with-wayland";
+
+// Where Qt makes its runtime folder without XDG_RUNTIME_DIR: in a folder of the row's own, so that
+// none is left in /tmp.
+const QString ownTemporaryFolder = "TMPDIR=own";
+
+// In place of an exit code: the program did not end at start but left the platform to Qt, whose
+// own error it then is.
+constexpr int handedToQt = -3;
 
 void tst_Program::startUp_data() {
     QTest::addColumn<Start>("start");
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QByteArray>("said"); // in its one line on standard error, if anything
+    QTest::addColumn<QByteArray>("said");  // in its one line on standard error, if anything
+    QTest::addColumn<int>("firstFrameMs"); // the bound on its first frame after exec, if timed
     // Free descriptors for the window: 3 + 2 (the signal pipe) + 12 is the least that starts.
     QTest::newRow("descriptor limit 8")
-        << withDescriptorLimit(8) << 71 << QByteArray("too few file descriptors");
+        << withDescriptorLimit(8) << 71 << QByteArray("too few file descriptors") << 0;
     QTest::newRow("descriptor limit 14")
-        << withDescriptorLimit(14) << 71 << QByteArray("too few file descriptors");
+        << withDescriptorLimit(14) << 71 << QByteArray("too few file descriptors") << 0;
     QTest::newRow("descriptor limit 16")
-        << withDescriptorLimit(16) << 71 << QByteArray("too few file descriptors");
-    QTest::newRow("descriptor limit 17") << withDescriptorLimit(17) << windowShows << QByteArray();
-    QTest::newRow("descriptor limit 40") << withDescriptorLimit(40) << windowShows << QByteArray();
+        << withDescriptorLimit(16) << 71 << QByteArray("too few file descriptors") << 0;
+    QTest::newRow("descriptor limit 17")
+        << withDescriptorLimit(17) << windowShows << QByteArray() << 0;
+    QTest::newRow("descriptor limit 40")
+        << withDescriptorLimit(40) << windowShows << QByteArray() << 0;
+    QTest::newRow("standard descriptors closed, no runtime folder")
+        << withStandardDescriptorsClosed({"XDG_RUNTIME_DIR", ownTemporaryFolder}) << windowShows
+        << QByteArray() << firstFrameBoundMs;
     QTest::newRow("no display") << withEnvironment(
                                        {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-                                << 1 << QByteArray("needs a graphical session");
+                                << 1 << QByteArray("needs a graphical session") << 0;
     QTest::newRow("an X display no server answers, X chosen")
         << withEnvironment({noSuchDisplay, "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb"}) << 1
-        << QByteArray("needs a graphical session");
+        << QByteArray("needs a graphical session") << 0;
     QTest::newRow("no display, the offscreen platform chosen")
         << withEnvironment({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=offscreen"})
-        << runsOffTheDisplay << QByteArray();
+        << runsOffTheDisplay << QByteArray() << 0;
     QTest::newRow("no Wayland display, Wayland chosen")
-        << withEnvironment({"WAYLAND_DISPLAY", "QT_QPA_PLATFORM=wayland"}) << 1
-        << QByteArray("needs a graphical session");
+        << withEnvironment(
+               {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=wayland", waylandInstalled})
+        << 1 << QByteArray("needs a graphical session, and none opens: no Wayland display opens")
+        << 0;
+    // Qt's Wayland platform is not installed here (qt6-wayland).
+    const QByteArray noWayland =
+        "Qt's Wayland platform is not installed (the package qt6-wayland brings it)";
+    const QByteArray onX = "; using the X display (DISPLAY is :";
+    QTest::newRow("Wayland chosen, not installed, an X display there")
+        << withEnvironment({"QT_QPA_PLATFORM=wayland"}) << windowShows << noWayland + onX
+        << firstFrameBoundMs;
+    QTest::newRow("Wayland then X chosen, Wayland not installed")
+        << withEnvironment({"QT_QPA_PLATFORM=wayland;xcb"}) << windowShows << noWayland + onX
+        << firstFrameBoundMs;
+    QTest::newRow("a Wayland session with an X display, Wayland not installed")
+        << withEnvironment({waylandDisplay, "QT_QPA_PLATFORM"}) << windowShows << noWayland + onX
+        << firstFrameBoundMs;
+    QTest::newRow("a Wayland-only session, Wayland not installed")
+        << withEnvironment({"DISPLAY", waylandDisplay, "QT_QPA_PLATFORM"}) << 1
+        << "needs a graphical session, and none opens: " + noWayland << 0;
+    QTest::newRow("a Wayland session by its type alone, Wayland not installed")
+        << withEnvironment(
+               {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE=wayland", "QT_QPA_PLATFORM"})
+        << 1 << "needs a graphical session, and none opens: " + noWayland << 0;
+    QTest::newRow("a Wayland-only session, Wayland installed")
+        << withEnvironment({"DISPLAY", waylandDisplay, "QT_QPA_PLATFORM", waylandInstalled})
+        << handedToQt << QByteArray("no Qt platform plugin could be initialized") << 0;
+    QTest::newRow("a platform Qt does not have, no display")
+        << withEnvironment({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=bogus"}) << 1
+        << QByteArray("needs a graphical session, and none opens: Qt has no platform \"bogus\"")
+        << 0;
+    QTest::newRow("a platform Qt does not have, an X display there")
+        << withEnvironment({"QT_QPA_PLATFORM=bogus"}) << windowShows
+        << "Qt has no platform \"bogus\"" + onX << firstFrameBoundMs;
     QTest::newRow("a session bus that answers")
-        << withEnvironment({workingBus}) << windowShows << QByteArray();
+        << withEnvironment({workingBus}) << windowShows << QByteArray() << 0;
     QTest::newRow("a session bus that never answers")
         << withEnvironment({silentBus}) << windowShows
-        << QByteArray("the session bus does not answer");
+        << QByteArray("the session bus does not answer") << firstFrameBoundMs;
+    QTest::newRow("a session bus that answers the authentication only")
+        << withEnvironment({authOnlyBus}) << windowShows
+        << QByteArray("the session bus does not answer") << firstFrameBoundMs;
+    QTest::newRow("a session bus that answers Hello only")
+        << withEnvironment({helloOnlyBus}) << windowShows
+        << QByteArray("the session bus does not answer") << firstFrameBoundMs;
+    const QByteArray noAccessibility =
+        "the accessibility bus does not answer; going on without accessibility";
+    QTest::newRow("the accessibility bus stopped, accessibility on")
+        << withEnvironment({stoppedAccessibilityBus, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"})
+        << windowShows << noAccessibility << firstFrameBoundMs;
+    QTest::newRow("the accessibility bus stopped, named on the X display")
+        << withEnvironment({stoppedAccessibilityBusOnX}) << windowShows << noAccessibility
+        << firstFrameBoundMs;
 }
 
 void tst_Program::startUp() {
     QFETCH(Start, start);
     QFETCH(int, exitCode);
     QFETCH(QByteArray, said);
+    QFETCH(int, firstFrameMs);
 
+    const auto replace = [&](const QString &placeholder, const QString &value) {
+        start.environment.replaceInStrings(placeholder,
+                                           placeholder.section('=', 0, 0) + '=' + value);
+    };
     std::optional<SilentBus> silent;
     std::optional<WorkingBus> working;
+    std::optional<HalfAnsweringBus> halfAnswering;
+    std::optional<AccessibilitySession> accessibility;
+    std::optional<SilentBus> wayland;
+    QTemporaryDir plugins;
+    QTemporaryDir temporary;
+    if (start.environment.contains(ownTemporaryFolder))
+        replace(ownTemporaryFolder, temporary.path());
     if (start.environment.contains(silentBus))
-        start.environment.replaceInStrings(silentBus, "DBUS_SESSION_BUS_ADDRESS=" +
-                                                          silent.emplace().address());
+        replace(silentBus, silent.emplace().address());
     if (start.environment.contains(workingBus)) {
         QVERIFY2(!working.emplace().address().isEmpty(), "no session bus could be started");
-        start.environment.replaceInStrings(workingBus,
-                                           "DBUS_SESSION_BUS_ADDRESS=" + working->address());
+        replace(workingBus, working->address());
+    }
+    for (const QString &bus : {authOnlyBus, helloOnlyBus}) {
+        if (!start.environment.contains(bus))
+            continue;
+        QVERIFY2(!halfAnswering.emplace(bus.section('=', 1)).address().isEmpty(),
+                 "the half-answering bus did not start");
+        replace(bus, halfAnswering->address());
+    }
+    for (const QString &bus : {stoppedAccessibilityBus, stoppedAccessibilityBusOnX}) {
+        if (!start.environment.contains(bus))
+            continue;
+        QVERIFY2(accessibility.emplace(bus == stoppedAccessibilityBusOnX).isUp(),
+                 "no accessibility bus could be started");
+        accessibility->stopBus();
+        replace(bus, accessibility->sessionBus());
+    }
+    if (start.environment.contains(waylandDisplay))
+        replace(waylandDisplay, wayland.emplace().address().section('=', 1));
+    if (start.environment.contains(waylandInstalled)) {
+        QVERIFY(QDir(plugins.path()).mkdir("platforms"));
+        QFile plugin(plugins.filePath("platforms/libqwayland-generic.so"));
+        QVERIFY(plugin.open(QIODevice::WriteOnly));
+        replace(waylandInstalled, plugins.path());
     }
     Program program(start);
     if (exitCode == runsOffTheDisplay) {
@@ -410,11 +684,19 @@ void tst_Program::startUp() {
         QCOMPARE(kill(pid_t(program.process().processId()), SIGTERM), 0);
         QVERIFY(program.process().waitForFinished(10000));
         QCOMPARE(program.process().exitCode(), 0);
+    } else if (exitCode == handedToQt) {
+        QVERIFY(program.process().waitForFinished(10000));
+        const QByteArray error = program.process().readAllStandardError();
+        QVERIFY2(!error.contains("needs a graphical session"), error.constData());
+        QVERIFY2(error.contains(said), error.constData());
+        return;
     } else if (exitCode != windowShows) {
         QVERIFY(program.process().waitForFinished(10000));
         QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.process().exitCode(), exitCode);
     } else {
+        if (firstFrameMs != 0)
+            QVERIFY2(program.paintsIdleWithin(firstFrameMs), "no first frame in time");
         QVERIFY2(program.showsItsWindow(), "the program's window never showed");
         program.closeWindow();
         QVERIFY2(program.process().waitForFinished(10000), "the program did not end on closing");
@@ -430,6 +712,38 @@ void tst_Program::startUp() {
             QVERIFY2(error.contains("DISPLAY") && error.contains("WAYLAND_DISPLAY"),
                      error.constData());
     }
+}
+
+void tst_Program::stoppedRegistry_data() {
+    QTest::addColumn<bool>("resumed");
+    QTest::newRow("the registry goes on: the program is announced to it") << true;
+    QTest::newRow("the registry stays stopped: SIGTERM ends the program") << false;
+}
+
+// Accessibility on, as a screen reader turns it on, and the registry stopped (SIGSTOP): the window
+// paints and answers within the bound all the same, and the registry hears of the program once it
+// runs again.
+void tst_Program::stoppedRegistry() {
+    QFETCH(bool, resumed);
+
+    AccessibilitySession accessibility;
+    QVERIFY2(accessibility.isUp(), "no accessibility bus could be started");
+    accessibility.stopRegistry();
+    Program program(withEnvironment({"DBUS_SESSION_BUS_ADDRESS=" + accessibility.sessionBus(),
+                                     "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"}));
+    QVERIFY2(program.paintsIdleWithin(firstFrameBoundMs), "no first frame in time");
+    QVERIFY2(program.answersStartWithin(firstFrameBoundMs), "Start went unanswered");
+    if (resumed) {
+        accessibility.resume();
+        QVERIFY2(QTest::qWaitFor([&] { return accessibility.announcedApplications() == 1; },
+                                 announcedWithinMs),
+                 "the registry never heard of the program");
+    }
+    QCOMPARE(kill(pid_t(program.process().processId()), SIGTERM), 0);
+    QVERIFY2(program.process().waitForFinished(endsAtOnceMs), "SIGTERM did not end it at once");
+    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process().exitCode(), 0);
+    QCOMPARE(program.process().readAllStandardError(), QByteArray());
 }
 
 void tst_Program::sessionEnd_data() {

@@ -1,5 +1,6 @@
 #include "platform/application/linux/DescriptorCheck.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -32,6 +33,17 @@ int openable(int atMost) {
 } // namespace
 
 namespace descriptorCheck {
+
+void openClosedStandardOnes() {
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lowest free number: this one, as the lower ones are open by now.
+        const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened != fd && opened >= 0)
+            close(opened);
+    }
+}
 
 void endUnlessEnoughFree(const char *program) {
     const int free = openable(windowDescriptors);

@@ -8,9 +8,10 @@
 namespace processStart {
 
 void settleBeforeQt(const char *program) {
+    descriptorCheck::openClosedStandardOnes();
     sessionEndSignals::catchFromNowOn();
     descriptorCheck::endUnlessEnoughFree(program);
-    graphicalSession::endUnlessADisplayOpens(program);
+    graphicalSession::choosePlatformOrEnd(program);
     sessionBusCheck::goOnWithoutASilentBus(program);
 }
 

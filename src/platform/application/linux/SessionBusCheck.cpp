@@ -1,93 +1,91 @@
 #include "platform/application/linux/SessionBusCheck.h"
 
-#include <QByteArray>
-#include <QDeadlineTimer>
-#include <QList>
+#include "platform/application/linux/BusProbe.h"
 
-#include <cerrno>
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QDeadlineTimer>
+
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <optional>
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 
 constexpr int answerTimeoutMs = 1000;
 
-enum class Bus { Answers, Silent, Unreachable };
+const char *const busDaemon = "org.freedesktop.DBus";
+const char *const busPath = "/org/freedesktop/DBus";
+const char *const launcher = "org.a11y.Bus";
 
-// A `unix:` entry of a D-Bus address as a socket address (a path, or a name in the abstract
-// namespace); nothing for the kinds of entry that are not checked.
-std::optional<sockaddr_un> socketAddress(const QByteArray &entry) {
-    if (!entry.startsWith("unix:"))
-        return std::nullopt;
-    for (const QByteArray &pair : entry.mid(5).split(',')) {
-        const QByteArray key = pair.left(pair.indexOf('='));
-        if (key != "path" && key != "abstract")
-            continue;
-        const QByteArray value = QByteArray::fromPercentEncoding(pair.mid(key.size() + 1));
-        sockaddr_un address{};
-        const std::size_t offset = key == "abstract" ? 1 : 0;
-        if (offset + std::size_t(value.size()) >= sizeof address.sun_path)
-            return std::nullopt;
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path + offset, value.constData(), std::size_t(value.size()));
-        return address;
-    }
-    return std::nullopt;
-}
-
-// Connects and begins authentication as every client does (a zero byte, then AUTH), which a
-// bus answers at once with the mechanisms it offers.
-Bus probe(const sockaddr_un &address, QDeadlineTimer deadline) {
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
-        return Bus::Unreachable;
-    const socklen_t length =
-        address.sun_path[0]
-            ? socklen_t(sizeof address)
-            : socklen_t(offsetof(sockaddr_un, sun_path) + 1 + std::strlen(address.sun_path + 1));
-    Bus bus = Bus::Unreachable;
-    if (connect(fd, reinterpret_cast<const sockaddr *>(&address), length) != 0) {
-        // A full backlog: no one is taking connections, and a client would wait there.
-        if (errno == EAGAIN)
-            bus = Bus::Silent;
-    } else {
-        static const char greeting[] = "\0AUTH\r\n";
-        if (send(fd, greeting, sizeof greeting - 1, MSG_NOSIGNAL) > 0) {
-            bus = Bus::Silent;
-            pollfd reply{fd, POLLIN, 0};
-            int ready = 0;
-            while ((ready = poll(&reply, 1, int(deadline.remainingTime()))) < 0 && errno == EINTR) {
-            }
-            // An answer, or a refusal: either way no client waits on it.
-            if (ready > 0)
-                bus = Bus::Answers;
-        }
-    }
-    close(fd);
-    return bus;
-}
-
-// The bus a client would reach: the first entry of the address that connects.
-Bus sessionBus() {
+// The session bus as a client would reach it.
+QByteArray sessionBusAddress() {
     QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     if (address.isEmpty() && qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
         address = "unix:path=" + qgetenv("XDG_RUNTIME_DIR") + "/bus";
-    const QDeadlineTimer deadline(answerTimeoutMs);
-    for (const QByteArray &entry : address.split(';')) {
-        const std::optional<sockaddr_un> socket = socketAddress(entry);
-        if (!socket)
-            return Bus::Answers; // a kind of address this does not check: left to the client
-        if (const Bus bus = probe(*socket, deadline); bus != Bus::Unreachable)
-            return bus;
+    return address;
+}
+
+// Where the accessibility bus launcher leaves the bus's address for programs on this X display,
+// which Qt's X platform reads.
+QByteArray xRootAccessibilityBus() {
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    QByteArray address;
+    if (xcb_connection_has_error(connection) == 0) {
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 1, 10, "AT_SPI_BUS"), nullptr);
+        if (atom && atom->atom != XCB_ATOM_NONE) {
+            xcb_get_property_reply_t *property = xcb_get_property_reply(
+                connection,
+                xcb_get_property(connection, 0, screen->root, atom->atom, XCB_ATOM_STRING, 0, 1024),
+                nullptr);
+            if (property)
+                address = QByteArray(static_cast<const char *>(xcb_get_property_value(property)),
+                                     xcb_get_property_value_length(property));
+            free(property);
+        }
+        free(atom);
     }
-    return Bus::Unreachable;
+    xcb_disconnect(connection);
+    return address;
+}
+
+// Which bus is silent, if one is: empty when every bus Qt would wait on answers.
+QByteArray silentBus() {
+    const QDeadlineTimer deadline(answerTimeoutMs);
+    QByteArrayList accessibilityBuses;
+    if (const QByteArray chosen = qgetenv("AT_SPI_BUS_ADDRESS"); !chosen.isEmpty())
+        accessibilityBuses.append(chosen); // Qt then asks the session bus nothing
+    BusProbe session(sessionBusAddress(), deadline);
+    if (session.state() == BusProbe::State::Silent)
+        return "the session bus";
+    if (session.state() == BusProbe::State::Answers && accessibilityBuses.isEmpty()) {
+        // Qt's own first question.
+        const std::optional<QByteArray> launched =
+            session.call(busDaemon, busPath, busDaemon, "NameHasOwner", launcher);
+        if (!launched)
+            return "the session bus";
+        if (*launched == "true") {
+            const std::optional<QByteArray> address =
+                session.call(launcher, "/org/a11y/bus", launcher, "GetAddress");
+            if (!address)
+                return "the accessibility bus's launcher";
+            accessibilityBuses.append(*address);
+        }
+        if (const QByteArray onTheDisplay = xRootAccessibilityBus();
+            !onTheDisplay.isEmpty() && !accessibilityBuses.contains(onTheDisplay))
+            accessibilityBuses.append(onTheDisplay);
+    }
+    for (const QByteArray &address : accessibilityBuses) {
+        BusProbe accessibility(address, deadline);
+        if (accessibility.state() == BusProbe::State::Silent ||
+            (accessibility.state() == BusProbe::State::Answers &&
+             !accessibility.call(busDaemon, busPath, busDaemon, "GetId")))
+            return "the accessibility bus";
+    }
+    return {};
 }
 
 } // namespace
@@ -95,14 +93,14 @@ Bus sessionBus() {
 namespace sessionBusCheck {
 
 void goOnWithoutASilentBus(const char *program) {
-    if (sessionBus() != Bus::Silent)
+    const QByteArray silent = silentBus();
+    if (silent.isEmpty())
         return;
-    std::fprintf(stderr,
-                 "%s: the session bus does not answer; going on without it, and so without "
-                 "accessibility\n",
-                 program);
+    std::fprintf(
+        stderr, "%s: %s does not answer; going on without %s\n", program, silent.constData(),
+        silent == "the session bus" ? "it, and so without accessibility" : "accessibility");
     // An address of no known kind: every connection to it fails at once, and no bus is
-    // launched in its place.
+    // launched in its place. Qt's bridge, finding no session bus, looks for no accessibility bus.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     qunsetenv("AT_SPI_BUS_ADDRESS");
 }

@@ -1,5 +1,6 @@
 #include "platform/application/SessionServices.h"
 
+#include "platform/application/linux/RegistryGate.h"
 #include "platform/application/linux/RegistryReannouncer.h"
 #include "platform/application/linux/SessionEndSignals.h"
 #include "platform/application/linux/SessionEndWatcher.h"
@@ -12,6 +13,8 @@ struct SessionServices::Parts {
     RegistryReannouncer registryReannouncer;
     // A signal that ends the session, caught since the start of main, is read in the loop.
     SessionEndWatcher sessionEnd;
+    // Last of those told of the bridge's turning on, so that holding it back reaches them all.
+    RegistryGate registryGate;
 };
 
 SessionServices::SessionServices(std::function<void()> endSession)
