@@ -63,7 +63,7 @@ private:
     std::unique_ptr<TForm1> form;
     QStringList errors;
     bool refusalSeen = false;
-    QPoint pointer; // in the pressed button, while a mouse button is held
+    QPoint pointer; // while the mouse button is held, in the pressed button's coordinates
 };
 
 void tst_Exchange::init() {
