@@ -417,15 +417,15 @@ void tst_Accessible::statusIsToldAMomentAfterAChange() {
     QFETCH(int, toldByMs);
     QAccessibleInterface *line = accessible(form->findChild<QObject *>(QStringLiteral("status")));
     QVERIFY(line);
-    const auto told = [line] { return line->text(QAccessible::Name); };
+    const auto shown = [line] { return line->text(QAccessible::Name); };
     TSpinEdit *spin = form->SpinEdit1;
     if (running) {
         QTest::mouseClick(form->Button1, Qt::LeftButton);
-        QTRY_COMPARE(told(), QStringLiteral("Обмен идёт, период 400 мс"));
+        QTRY_COMPARE(shown(), QStringLiteral("Обмен идёт, период 400 мс"));
         spin->setFocus();
         QTest::keyClick(spin, Qt::Key_End);
     }
-    const QString before = told();
+    const QString before = shown();
 
     const auto act = [&](const QString &step) {
         if (step == QLatin1String("Start"))
@@ -450,9 +450,9 @@ void tst_Accessible::statusIsToldAMomentAfterAChange() {
             return;
         }
         QTimer::singleShot(notYetMs, Qt::PreciseTimer, &loop, [&] {
-            notYet = told();
+            notYet = shown();
             QTimer::singleShot(toldByMs - notYetMs, Qt::PreciseTimer, &loop, [&] {
-                toldBy = told();
+                toldBy = shown();
                 loop.quit();
             });
         });
