@@ -291,6 +291,49 @@ class AccessibilityTest(unittest.TestCase):
             for _, kind, source in events:
                 print(f"    {kind} {source!r}", file=sys.stderr)
 
+    def test_4_every_colour_change_reaches_a_reader(self):
+        """Each place's changes of colour are told as the new description of the graphic that
+        stands for it, those where the new picture shows before the old one is hidden too
+        (red to green, green to black). Changes that come close together may be told as one, so
+        what is checked is what a reader has heard once they have settled."""
+        heard = []
+
+        def listener(event):
+            # The new description, read as the event arrives: a phase lasts far longer.
+            if event.source:
+                heard.append((event.source.name, event.source.description))
+
+        kind = "object:property-change:accessible-description"
+        pyatspi.Registry.registerEventListener(listener, kind)
+        try:
+            control, disc = "Линия управления от PC4", "Состояние устройства"
+            # Phases long enough for each change to be told on its own.
+            self.one(pyatspi.ROLE_SPIN_BUTTON).queryValue().currentValue = 500
+            pump(1.0)
+            del heard[:]
+
+            def told(place):
+                return [colour for name, colour in heard if name == place]
+
+            def turned(place, before, after):
+                colours = told(place)
+                return any(colours[i:i + 2] == [before, after] for i in range(len(colours) - 1))
+
+            self.press("Start")
+            for place in (control, disc):
+                self.assertTrue(until(lambda: turned(place, "красный", "зелёный")),
+                                f"{place}: red to green never told, heard {told(place)}")
+            self.press("Stop")
+            self.assertTrue(until(lambda: all(told(place)[-1:] == ["чёрный"] for place in GROUPS)),
+                            f"not every place was told its black after Stop, heard {heard}")
+            # What was heard last is what is shown.
+            self.assertEqual(self.colours_showing(), {name: ["чёрный"] for name in GROUPS})
+            for place in ("Системная шина", "Линия готовности к PC0"):
+                self.assertEqual(told(place)[-2:], ["зелёный", "чёрный"], place)
+        finally:
+            pyatspi.Registry.deregisterEventListener(listener, kind)
+            self.one(pyatspi.ROLE_SPIN_BUTTON).queryValue().currentValue = 400
+
     def test_9_found_again_after_the_registry_restarts(self):
         # Last: the listeners of the tests above are registered with the registry that goes.
         session = Gio.bus_get_sync(Gio.BusType.SESSION)

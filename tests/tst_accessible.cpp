@@ -75,6 +75,8 @@ private slots:
     void statusSaysWhetherTheExchangeRunsAndItsPeriod();
     void statusIsAnnouncedOncePerBurst_data();
     void statusIsAnnouncedOncePerBurst();
+    void statusIsToldAMomentAfterAChange_data();
+    void statusIsToldAMomentAfterAChange();
 
 private:
     std::unique_ptr<ManualTimerSource> clock;
@@ -385,6 +387,81 @@ void tst_Accessible::statusIsAnnouncedOncePerBurst() {
     for (auto kind = kinds.begin(); kind != kinds.end(); ++kind)
         QVERIFY2(kind.value() == announcements,
                  qPrintable(QString("event %1 came %2 times").arg(kind.key()).arg(kind.value())));
+}
+
+// The sentence is told 0.2 s after Start or Stop, and 0.6 s after the typing or stepping of a
+// period has settled, each keystroke starting the wait again. Judged by the order in which timers
+// of one event loop expire, which a busy machine does not change: a look due before that moment
+// still finds the sentence as it was, one due after it the new one.
+void tst_Accessible::statusIsToldAMomentAfterAChange_data() {
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QStringList>("steps"); // Start, Stop, or keys in the spin box, 200 ms apart
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<int>("notYetMs"); // after the last step
+    QTest::addColumn<int>("toldByMs");
+    QTest::newRow("Start") << false << QStringList{"Start"} << "Обмен идёт, период 400 мс" << 100
+                           << 400;
+    QTest::newRow("Stop") << true << QStringList{"Stop"} << "Обмен остановлен" << 100 << 400;
+    QTest::newRow("a step up") << true << QStringList{"Up"} << "Обмен идёт, период 410 мс" << 400
+                               << 800;
+    QTest::newRow("typing 100 at a steady pace")
+        << true << QStringList{"Backspace", "Backspace", "Backspace", "1", "0", "0"}
+        << "Обмен идёт, период 100 мс" << 400 << 800;
+}
+
+void tst_Accessible::statusIsToldAMomentAfterAChange() {
+    QFETCH(bool, running);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, sentence);
+    QFETCH(int, notYetMs);
+    QFETCH(int, toldByMs);
+    QAccessibleInterface *line = accessible(form->findChild<QObject *>(QStringLiteral("status")));
+    QVERIFY(line);
+    const auto shown = [line] { return line->text(QAccessible::Name); };
+    TSpinEdit *spin = form->SpinEdit1;
+    if (running) {
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QTRY_COMPARE(shown(), QStringLiteral("Обмен идёт, период 400 мс"));
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_End);
+    }
+    const QString before = shown();
+
+    const auto act = [&](const QString &step) {
+        if (step == QLatin1String("Start"))
+            QTest::mouseClick(form->Button1, Qt::LeftButton);
+        else if (step == QLatin1String("Stop"))
+            QTest::mouseClick(form->Button2, Qt::LeftButton);
+        else if (step == QLatin1String("Up"))
+            QTest::keyClick(spin, Qt::Key_Up);
+        else if (step == QLatin1String("Backspace"))
+            QTest::keyClick(spin, Qt::Key_Backspace);
+        else
+            QTest::keyClick(spin, step.front().toLatin1());
+    };
+    // Each step, and each look, on a timer started by the one before.
+    QEventLoop loop;
+    QString notYet, toldBy;
+    qsizetype next = 0;
+    std::function<void()> stepOn = [&] {
+        act(steps[next++]);
+        if (next < steps.size()) {
+            QTimer::singleShot(200, Qt::PreciseTimer, &loop, stepOn);
+            return;
+        }
+        QTimer::singleShot(notYetMs, Qt::PreciseTimer, &loop, [&] {
+            notYet = shown();
+            QTimer::singleShot(toldByMs - notYetMs, Qt::PreciseTimer, &loop, [&] {
+                toldBy = shown();
+                loop.quit();
+            });
+        });
+    };
+    QTimer::singleShot(0, &loop, stepOn);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCOMPARE(notYet, before);
+    QCOMPARE(toldBy, sentence);
 }
 
 int main(int argc, char *argv[]) {

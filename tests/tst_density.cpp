@@ -1,4 +1,5 @@
-// The layout on screens of other text densities (run with QT_FONT_DPI 96, 120, 144 and 168): Qt
+// The layout on screens of other text densities (run with QT_FONT_DPI 96, 120, 144 and 168, and
+// 201 and 275, which whole device pixels leave at 100.5 and 137.5, read rounded): Qt
 // scales by whole device pixels only, the rest of the density reaches the form, and the form's
 // density rule rescales the controls, never the window's outer size or the pictures. Also where the
 // window opens when its stored box does not lie on the screen.
@@ -9,14 +10,30 @@
 #include <QScreen>
 #include <QtTest>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
+// What Qt makes of the screen's density: whole device pixels, and the rest for the form, which
+// reads it rounded.
+struct Screen {
+    int fontDpi; // QT_FONT_DPI
+    qreal ratio;
+    int pixelsPerInch;
+};
+const Screen screens[] = {{96, 1, 96},   {120, 1, 120}, {144, 1, 144},
+                          {168, 1, 168}, {201, 2, 101}, {275, 2, 138}};
+
+// By the density the form sees.
 struct AtDensity {
-    int at96, at120, at144, at168;
+    int at96, at120, at144, at168, at101, at138;
     int at(int pixelsPerInch) const {
         return pixelsPerInch == 120   ? at120
                : pixelsPerInch == 144 ? at144
                : pixelsPerInch == 168 ? at168
+               : pixelsPerInch == 101 ? at101
+               : pixelsPerInch == 138 ? at138
                                       : at96;
     }
 };
@@ -24,12 +41,17 @@ struct AtDensity {
 // The label fonts' sizes through whole points at the screen's density: -13 at 120 dpi is 8 pt,
 // times 16/13 is 10 pt, which is 17 pixels; -21 is 13 pt, 16 pt, 27 pixels. At 144 dpi: 7 pt,
 // 11 pt, 22 pixels, and 11 pt, 17 pt, 34 pixels. At 168 dpi, times 22/13: 6 pt, 10 pt, 23 pixels,
-// and 9 pt, 15 pt, 35 pixels. The stand-in face takes 14/13 and 20/21 of those heights.
-const AtDensity smallLabelStandIn{14, 18, 24, 25}, largeLabelStandIn{20, 26, 32, 33};
-const AtDensity windowFontPixels{11, 14, 17, 19}, textHeight{13, 16, 20, 22};
+// and 9 pt, 15 pt, 35 pixels. At 101 dpi, times 14/13: 9 pt, 10 pt, 14 pixels, and 15 pt, 16 pt,
+// 22 pixels; at 138 dpi, times 19/13: 7 pt, 10 pt, 19 pixels, and 11 pt, 16 pt, 31 pixels (at
+// 137, 30). The stand-in face takes 14/13 and 20/21 of those heights.
+const AtDensity smallLabelStandIn{14, 18, 24, 25, 15, 20},
+    largeLabelStandIn{20, 26, 32, 33, 21, 30};
+// -11 times 101/96 is -11.57, so 12 pixels (at 100, 11); times 138/96, 16.
+const AtDensity windowFontPixels{11, 14, 17, 19, 12, 16}, textHeight{13, 16, 20, 22, 14, 19};
 // The largest right and bottom edges of the controls on the window: the top panel's and the
 // device block's right edge 713, the blocks' bottom edge 337.
-const AtDensity extentWidth{713, 878, 1097, 1207}, extentHeight{337, 415, 518, 570};
+const AtDensity extentWidth{713, 878, 1097, 1207, 768, 1042},
+    extentHeight{337, 415, 518, 570, 363, 493};
 
 QWidget *component(TForm1 *form, const QString &name) {
     if (name != "Top panel")
@@ -59,13 +81,17 @@ private slots:
 
 private:
     TForm1 *form = nullptr;
-    int density = 96; // the one this run asks for
+    Screen screen{};  // the one this run asks for
+    int density = 96; // the form's, by the density rule
 };
 
 void tst_Density::initTestCase() {
-    density = qEnvironmentVariableIntValue("QT_FONT_DPI");
-    QVERIFY2(density == 96 || density == 120 || density == 144 || density == 168,
-             "run with QT_FONT_DPI 96/120/144/168");
+    const int fontDpi = qEnvironmentVariableIntValue("QT_FONT_DPI");
+    const auto asked = std::find_if(std::begin(screens), std::end(screens),
+                                    [&](const Screen &known) { return known.fontDpi == fontDpi; });
+    QVERIFY2(asked != std::end(screens), "run with QT_FONT_DPI 96/120/144/168/201/275");
+    screen = *asked;
+    density = screen.pixelsPerInch;
     Application->createForm(form);
 }
 
@@ -75,9 +101,10 @@ void tst_Density::cleanupTestCase() {
 
 void tst_Density::wholeDevicePixelsAndTheRestToTheForm() {
     // Qt alone would scale by 1.25, 1.5 or 1.75; whole pixels only leave it at 1, and the form
-    // sees the screen's whole density instead.
-    QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.0);
-    QCOMPARE(form->devicePixelRatio(), 1.0);
+    // sees the screen's whole density instead. 2.09 and 2.86 become 2, and the form sees the
+    // half that is left, rounded.
+    QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), screen.ratio);
+    QCOMPARE(form->devicePixelRatio(), screen.ratio);
     QCOMPARE(form->pixelsPerInch(), density);
 }
 

@@ -1,6 +1,7 @@
 // The window in a real X server and window manager at the text densities that desktops set for
 // 100, 125, 150, 175 and 200 % (Xft.dpi 96, 120, 144, 168 and 192, in the X resources before the
-// program starts) and at a scale factor a user forces (QT_SCALE_FACTOR): where the window opens,
+// program starts), at two that whole device pixels leave at a half (201 and 275), and at a scale
+// factor a user forces (QT_SCALE_FACTOR): where the window opens,
 // the density the form saw, and the pictures as the screen itself shows them.
 #include "RescaledLayout.h"
 #include "StatedPictures.h"
@@ -34,6 +35,10 @@ const Run runs[] = {
     {168, {1920, 1080}, "", 1, 168, {192, 107, 744, 405}, {1207, 570}},
     // 960 x 540 window pixels: the stored box fits.
     {192, {1920, 1080}, "", 2, 96, {192, 107, 744, 405}, {713, 337}},
+    // 2.09 and 2.86 become 2; the form reads the 100.5 and 137.5 dpi left over rounded, 101 and
+    // 138, and rescales by 14/13 and 19/13.
+    {201, {1920, 1080}, "", 2, 101, {192, 107, 744, 405}, {768, 363}},
+    {275, {1920, 1080}, "", 2, 138, {192, 107, 744, 405}, {1042, 493}},
     // 640 x 512 window pixels: too narrow, so the window starts at the left edge; its bottom
     // edge ends exactly on the screen's.
     {192, {1280, 1024}, "", 2, 96, {0, 107, 744, 405}, {713, 337}},

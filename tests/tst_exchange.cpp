@@ -21,7 +21,9 @@ int enabledCount(TForm1 &form) {
 
 // One event of a script and what must hold after it.
 struct Step {
-    QString event;  // Start, Stop, +N (N ms on the driven clock), refuse / allow (timer supply)
+    // Start, Stop (a click on the button), +N (N ms on the driven clock), refuse / allow (timer
+    // supply), or the mouse in parts: press, drag off, drag onto, release, then Start or Stop
+    QString event;
     QString scene;  // as sceneState() names it
     QString timers; // as enabledTimers() lists them
     int errors = 0; // error boxes the event raises
@@ -41,6 +43,8 @@ private slots:
 
     void sequence_data();
     void sequence();
+    void buttonsActOnAClick_data();
+    void buttonsActOnAClick();
     void refusedTimer_data();
     void refusedTimer();
 
@@ -52,12 +56,14 @@ private:
     void run(const Script &script);
     void checkScene(const char *when);
     void advance(qint64 ms);
+    void mouse(const QString &action, TButton *button);
 
     // The clock comes first so that the form's timers take their countdowns from it.
     std::unique_ptr<ManualTimerSource> clock;
     std::unique_ptr<TForm1> form;
     QStringList errors;
     bool refusalSeen = false;
+    QPoint pointer; // while the mouse button is held, in the pressed button's coordinates
 };
 
 void tst_Exchange::init() {
@@ -112,11 +118,32 @@ void tst_Exchange::advance(qint64 ms) {
     }
 }
 
+// The left mouse button pressed on a button's centre, the pointer moved off it or back onto it
+// while held, and released where the pointer is.
+void tst_Exchange::mouse(const QString &action, TButton *button) {
+    const QPoint centre = button->rect().center();
+    if (action == "press") {
+        pointer = centre;
+        QTest::mousePress(button, Qt::LeftButton, {}, pointer);
+    } else if (action == "drag off") {
+        pointer = centre + QPoint(0, button->height()); // below it, inside the device block
+        QTest::mouseMove(button, pointer);
+    } else if (action == "drag onto") {
+        pointer = centre;
+        QTest::mouseMove(button, pointer);
+    } else {
+        QTest::mouseRelease(button, Qt::LeftButton, {}, pointer);
+    }
+}
+
 void tst_Exchange::run(const Script &script) {
     const qint64 start = clock->now();
     for (const Step &step : script) {
         const qsizetype errorsBefore = errors.size();
-        if (step.event == "Start") {
+        if (const qsizetype space = step.event.lastIndexOf(' '); space > 0) {
+            const QString button = step.event.mid(space + 1);
+            mouse(step.event.left(space), button == "Start" ? form->Button1 : form->Button2);
+        } else if (step.event == "Start") {
             QTest::mouseClick(form->Button1, Qt::LeftButton);
         } else if (step.event == "Stop") {
             QTest::mouseClick(form->Button2, Qt::LeftButton);
@@ -255,6 +282,39 @@ void tst_Exchange::sequence_data() {
                   {"+1", "Red phase", "1 2"},      {"+100", "Red phase", "2"},
                   {"+299", "Red phase", "2"},      {"+1", "Green phase", "3"},
                   {"+400", "Red phase", "2"}};
+}
+
+// What a button does, it does on a click: pressed and released on it. A press dragged off the
+// button before its release does nothing, and one dragged back onto it acts.
+void tst_Exchange::buttonsActOnAClick_data() {
+    QTest::addColumn<Script>("script");
+    QTest::newRow("Start acts on its release") << Script{
+        {"press Start", "Idle", "-"}, {"release Start", "Ready", "1"}, {"+400", "Bus active", "2"}};
+    QTest::newRow("Start dragged off before its release") << Script{{"press Start", "Idle", "-"},
+                                                                    {"drag off Start", "Idle", "-"},
+                                                                    {"release Start", "Idle", "-"},
+                                                                    {"+1000", "Idle", "-"}};
+    QTest::newRow("Start dragged off and back onto it") << Script{{"press Start", "Idle", "-"},
+                                                                  {"drag off Start", "Idle", "-"},
+                                                                  {"drag onto Start", "Idle", "-"},
+                                                                  {"release Start", "Ready", "1"}};
+    QTest::newRow("Stop dragged off before its release")
+        << Script{{"Start", "Ready", "1"},
+                  {"+1000", "Green phase", "3"},
+                  {"press Stop", "Green phase", "3"},
+                  {"drag off Stop", "Green phase", "3"},
+                  {"release Stop", "Green phase", "3"},
+                  {"+200", "Red phase", "2"}};
+    QTest::newRow("Stop acts on its release") << Script{{"Start", "Ready", "1"},
+                                                        {"+1000", "Green phase", "3"},
+                                                        {"press Stop", "Green phase", "3"},
+                                                        {"release Stop", "Idle", "-"},
+                                                        {"+1000", "Idle", "-"}};
+}
+
+void tst_Exchange::buttonsActOnAClick() {
+    QFETCH(Script, script);
+    run(script);
 }
 
 void tst_Exchange::sequence() {

@@ -1,10 +1,12 @@
 // The real program in a child process on a real X display: what it does when it cannot start
 // as it should (too few file descriptors, standard ones closed, no display or no platform for it,
 // a session or accessibility bus that answers half or nothing, a stopped accessibility registry);
-// the
-// signals by which a session ends, which close it as its close box does, end it before its window
-// shows, and leave it running when they were ignored at its start; and short of file descriptors
-// later, it shows each failure in a readable error box and goes on.
+// the signals by which a session ends, which close it as its close box does, end it before its
+// window shows, and leave it running when they were ignored at its start; short of file descriptors
+// later, it shows each failure in a readable error box and goes on; and Qt's own command-line
+// options, given to it, change nothing.
+#include "StatedPictures.h"
+#include "Unit1.h"
 #include "X11Tools.h"
 #include "platform/application/TApplication.h"
 
@@ -98,13 +100,14 @@ bool looksReadable(const QImage &box) {
 }
 
 // How the program under test is started: with a descriptor limit of its own, a signal ignored
-// (as nohup, or a shell for a background job, starts it), or its environment changed ("NAME=value"
-// sets, "NAME" alone unsets).
+// (as nohup, or a shell for a background job, starts it), its environment changed ("NAME=value"
+// sets, "NAME" alone unsets), or with arguments.
 struct Start {
     rlim_t descriptorLimit = 0;
     int ignoredSignal = 0;
     QStringList environment;
     bool standardDescriptorsClosed = false;
+    QStringList arguments;
 };
 
 Start withDescriptorLimit(rlim_t limit) {
@@ -348,7 +351,7 @@ public:
             if (start.standardDescriptorsClosed)
                 close_range(0, 2, 0);
         });
-        process_.start(HANDSHAKE_PROGRAM, {});
+        process_.start(HANDSHAKE_PROGRAM, start.arguments);
         process_.waitForStarted();
         sinceExec_.start();
     }
@@ -444,6 +447,14 @@ public:
 
     void closeWindow() { x11Tool("wmctrl", {"-i", "-c", window_}); }
 
+    // What the window shows, its client area from its top-left corner.
+    QImage grab() const {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(window_.toULongLong())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
     // Waits until `ms` have passed since exec and the program catches SIGTERM, which it does
     // from the start of main, so that no row depends on how fast a loaded machine loads the
     // libraries.
@@ -518,6 +529,8 @@ private slots:
     void sessionEnd();
     void shortOfDescriptors_data();
     void shortOfDescriptors();
+    void qtsOwnOptionsChangeNothing_data();
+    void qtsOwnOptionsChangeNothing();
 };
 
 // An X display that no server serves.
@@ -856,6 +869,69 @@ void tst_Program::shortOfDescriptors() {
     QVERIFY2(program.process().waitForFinished(10000), "the program did not end on closing");
     QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.process().exitCode(), 0);
+}
+
+// The program takes no command line. Qt reads options of its own from one (-reverse would mirror
+// the window, -platform and -style choose another platform and style); given to the program, they
+// must change nothing: the window opens on this display with the pictures where the layout puts
+// them, and its buttons as this session's style draws them.
+void tst_Program::qtsOwnOptionsChangeNothing_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("-reverse") << QStringList{"-reverse"};
+    QTest::newRow("-platform offscreen") << QStringList{"-platform", "offscreen"};
+    QTest::newRow("-style windows") << QStringList{"-style", "windows"};
+    QTest::newRow("all three, and a stray word")
+        << QStringList{"-reverse", "-style", "windows", "-platform", "offscreen", "word"};
+}
+
+void tst_Program::qtsOwnOptionsChangeNothing() {
+    QFETCH(QStringList, arguments);
+    Start start;
+    start.arguments = arguments;
+    Program program(start);
+    QVERIFY2(program.showsItsWindow(), "the program's window never showed on this display");
+    // Away from the buttons, which a pointer on them would light up.
+    x11Tool("xdotool", {"mousemove", "0", "0"});
+
+    // The Idle pictures at their places in the client area, less the columns the blocks cover.
+    const struct {
+        const char *name;
+        QImage picture;
+        QRect visible; // in the client area
+    } pictures[] = {
+        {"bus", stated::bus(stated::black), {121, 72, 150, 264}},
+        {"control arrow", stated::controlArrow(stated::black), {441, 168, 127, 9}},
+        {"readiness arrow", stated::readinessArrow(stated::black), {441, 264, 127, 9}},
+        {"disc", stated::disc(stated::black), {608, 160, 64, 56}},
+    };
+    const QPoint origins[] = {{120, 72}, {440, 168}, {440, 264}, {608, 160}};
+    // The Stop button on its block as this session's style draws it for the window (not focused:
+    // Start has the focus).
+    TForm1 reference;
+    const QImage stop = reference.Panel3->grab(reference.Button2->geometry())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+    const QRect stopBox(568 + 80, 72 + 200, 41, 41);
+    QString report;
+    const bool asLaidOut = QTest::qWaitFor([&] {
+        const QImage shown = program.grab();
+        report.clear();
+        for (int i = 0; i < 4; ++i) {
+            const QRect box = pictures[i].visible;
+            for (int y = box.top(); y <= box.bottom() && report.isEmpty(); ++y)
+                for (int x = box.left(); x <= box.right() && report.isEmpty(); ++x)
+                    if (!shown.rect().contains(x, y) ||
+                        shown.pixel(x, y) != pictures[i].picture.pixel(QPoint(x, y) - origins[i]))
+                        report =
+                            QString("%1 differs at (%2, %3)").arg(pictures[i].name).arg(x).arg(y);
+        }
+        if (report.isEmpty() && shown.copy(stopBox) != stop)
+            report = "Stop is not drawn as this session's style draws it";
+        return report.isEmpty();
+    });
+    QVERIFY2(asLaidOut, qPrintable(report));
+    program.closeWindow();
+    QVERIFY2(program.endsWithNothingSaid(0), "did not end with exit code 0 and nothing said");
 }
 
 QTEST_MAIN(tst_Program)

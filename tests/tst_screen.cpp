@@ -6,6 +6,7 @@
 #include "StatedPictures.h"
 #include "Unit1.h"
 
+#include <QPushButton>
 #include <QtTest>
 
 using Colour = TForm1::Colour;
@@ -205,6 +206,8 @@ private slots:
     void captionsAreDrawnInTheirInkBoxes();
     void edgesOfTheControls_data();
     void edgesOfTheControls();
+    void onlyTheFocusedButtonIsDrawnAsTheDefault_data();
+    void onlyTheFocusedButtonIsDrawnAsTheDefault();
 };
 
 void tst_Screen::windowShowsTheStatedLayout_data() {
@@ -320,6 +323,45 @@ void tst_Screen::edgesOfTheControls() {
     }
     const QByteArray report = differences(screen, expected, area);
     QVERIFY2(report.isEmpty(), report.constData());
+}
+
+// A button is drawn as the default button while it has the focus, and only then, so the look tells
+// a keyboard user which button Enter presses. Each button is compared with a push button of the
+// same box, caption, font and colours drawn by the style, as the default or not.
+void tst_Screen::onlyTheFocusedButtonIsDrawnAsTheDefault_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("Start focused") << "Button1";
+    QTest::newRow("Stop focused") << "Button2";
+    QTest::newRow("the spin box focused") << "SpinEdit1";
+}
+
+void tst_Screen::onlyTheFocusedButtonIsDrawnAsTheDefault() {
+    QFETCH(QString, focus);
+    TForm1 form;
+    showAndGrab(form, Scene{});
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QWidget *focused = form.findChild<QWidget *>(focus);
+    focused->setFocus(Qt::TabFocusReason);
+    QVERIFY(focused->hasFocus());
+
+    const auto drawnByTheStyle = [](TButton *button, bool asDefault) {
+        QPushButton plain(button->text(), button->parentWidget());
+        plain.setGeometry(button->geometry());
+        plain.setAutoDefault(true);
+        plain.setDefault(asDefault);
+        plain.setFocusPolicy(Qt::NoFocus);
+        return plain.grab().toImage();
+    };
+    for (TButton *button : {form.Button1, form.Button2}) {
+        const bool asDefault = button == focused;
+        const QImage shown = button->grab().toImage();
+        QVERIFY2(shown == drawnByTheStyle(button, asDefault),
+                 qPrintable(button->text() + (asDefault ? " is not drawn as the default"
+                                                        : " is drawn as the default")));
+        // The two looks differ, or the comparison above proves nothing.
+        QVERIFY(shown != drawnByTheStyle(button, !asDefault));
+    }
 }
 
 QTEST_MAIN(tst_Screen)

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QtTest>
 
@@ -19,6 +20,7 @@
 #include <stdexcept>
 
 #ifdef __linux__
+#include <poll.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -56,6 +58,8 @@ private slots:
     void descriptorsStayFlat();
     void handlerErrorIsReportedAndExpiriesGoOn();
     void refusesWithoutDescriptorAndRetries();
+    void kernelTimerIsQuietOnceCountdownsEnd_data();
+    void kernelTimerIsQuietOnceCountdownsEnd();
 };
 
 // Each plan is a list of countdowns, all started together in the order given:
@@ -299,6 +303,73 @@ void tst_TimerSource::refusesWithoutDescriptorAndRetries() {
     timer.setEnabled(false);
     timer.setEnabled(true);
     QVERIFY(runUntil([&] { return expiries >= 3; }, 10000));
+#else
+    QSKIP("the kernel's timer is Linux's");
+#endif
+}
+
+// Once the last countdown has ended, whether it expired or was stopped, the program sleeps: every
+// expiry of the kernel's timer is read, so its descriptor is not left readable and the event loop
+// is not woken again and again (that would be a whole core until the next start).
+void tst_TimerSource::kernelTimerIsQuietOnceCountdownsEnd_data() {
+    QTest::addColumn<QString>("plan"); // as above: N, N- (stopped at once), N* (repeating)
+
+    QTest::newRow("one that expired") << "20";
+    QTest::newRow("one stopped before its deadline") << "20-";
+    QTest::newRow("a repeating one, stopped") << "5*";
+    QTest::newRow("a hand-over, as between the phases") << "10 30-";
+}
+
+void tst_TimerSource::kernelTimerIsQuietOnceCountdownsEnd() {
+#ifdef __linux__
+    QFETCH(QString, plan);
+    if (!dynamic_cast<KernelTimerSource *>(&TimerSource::current()))
+        QSKIP("the event loop's own timers have no descriptor of their own");
+    KernelTimerSource source;
+    TimerSource::setCurrent(&source);
+    const auto restore = qScopeGuard([] { TimerSource::setCurrent(nullptr); });
+
+    int expiries = 0;
+    int singles = 0; // that must expire
+    QList<TimerSource::Id> repeating;
+    for (QString step : plan.split(' ')) {
+        const QChar kind = step.back();
+        if (kind.isDigit())
+            ++singles;
+        else
+            step.chop(1);
+        auto id = std::make_shared<TimerSource::Id>();
+        *id = source.start(step.toUInt(), [&, id, kind] {
+            ++expiries;
+            if (kind != '*')
+                source.stop(*id);
+        });
+        QVERIFY(*id != 0);
+        if (kind == '-')
+            source.stop(*id);
+        if (kind == '*')
+            repeating << *id;
+    }
+    QVERIFY(runUntil([&] { return expiries >= singles + 3 * int(repeating.size()); }, 10000));
+    for (TimerSource::Id id : repeating)
+        source.stop(id);
+
+    auto *notifier = source.findChild<QSocketNotifier *>();
+    QVERIFY(notifier);
+    int wakings = 0;
+    connect(notifier, &QSocketNotifier::activated, this, [&] { ++wakings; });
+    // Past every deadline given above; an alarm still set for a stopped countdown rings once and
+    // finds nothing due, and whatever rang has been read once the loop has gone round.
+    QTest::qWait(200);
+    QCoreApplication::processEvents();
+    pollfd readable{int(notifier->socket()), POLLIN, 0};
+    QCOMPARE(poll(&readable, 1, 0), 0);
+    QVERIFY2(wakings <= 1,
+             qPrintable(QString("woken %1 times after the last countdown").arg(wakings)));
+    // Then nothing is armed, and nothing wakes the loop.
+    wakings = 0;
+    QTest::qWait(200);
+    QCOMPARE(wakings, 0);
 #else
     QSKIP("the kernel's timer is Linux's");
 #endif
