@@ -12,7 +12,12 @@ TImage::TImage(QWidget *parent)
     // calls setVisible() on it, which would otherwise overwrite the picture's own visibility.
     if (parent)
         QWidget::setVisible(true);
+    forgetStacksOf(parent);
     restack();
+}
+
+TImage::~TImage() {
+    forgetStacksOf(parent());
 }
 
 void TImage::setPicture(const QImage &picture) {
@@ -28,32 +33,55 @@ void TImage::setPicture(const QImage &picture) {
 void TImage::setVisible(bool visible) {
     if (visible == visible_)
         return;
+    const QVarLengthArray<const TImage *, 4> before = painted();
     visible_ = visible;
     // A hidden picture takes no clicks: what lies under it takes them.
     setAttribute(Qt::WA_TransparentForMouseEvents, !visible);
-    restack();
+    restack(painted() != before);
     if (QAccessible::isActive()) {
         QAccessibleEvent event(this, visible ? QAccessible::ObjectShow : QAccessible::ObjectHide);
         QAccessible::updateAccessibility(&event);
     }
 }
 
-QVarLengthArray<TImage *, 4> TImage::stack() const {
-    QVarLengthArray<TImage *, 4> pictures;
+const QVarLengthArray<TImage *, 4> &TImage::stack() const {
+    if (stackKnown_)
+        return stack_;
+    stack_.clear();
+    stackKnown_ = true;
     const QWidget *parent = parentWidget();
     if (!parent) {
-        pictures.append(const_cast<TImage *>(this));
-        return pictures;
+        stack_.append(const_cast<TImage *>(this));
+        return stack_;
     }
     for (QObject *child : parent->children())
         if (auto *picture = qobject_cast<TImage *>(child);
             picture && picture->geometry() == geometry())
-            pictures.append(picture);
-    return pictures;
+            stack_.append(picture);
+    return stack_;
 }
 
-void TImage::restack() {
-    const QVarLengthArray<TImage *, 4> pictures = stack();
+void TImage::forgetStacksOf(const QObject *parent) {
+    if (!parent)
+        return;
+    for (QObject *child : parent->children())
+        if (auto *picture = qobject_cast<TImage *>(child))
+            picture->stackKnown_ = false;
+}
+
+QVarLengthArray<const TImage *, 4> TImage::painted() const {
+    QVarLengthArray<const TImage *, 4> shown;
+    for (const TImage *picture : stack()) {
+        if (picture->isOpaque())
+            shown.clear();
+        if (picture->visible_)
+            shown.append(picture);
+    }
+    return shown;
+}
+
+void TImage::restack(bool repaint) {
+    const QVarLengthArray<TImage *, 4> &pictures = stack();
     TImage *top = pictures.back();
     bool opaque = false;
     for (TImage *picture : pictures) {
@@ -67,31 +95,37 @@ void TImage::restack() {
     // window: nothing under it is drawn first.
     if (top->testAttribute(Qt::WA_OpaquePaintEvent) != opaque)
         top->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
-    top->update();
+    if (repaint)
+        top->update();
+}
+
+bool TImage::event(QEvent *event) {
+    // The stacks of the parent left and of the one joined change.
+    if (event->type() == QEvent::ParentAboutToChange)
+        forgetStacksOf(parent());
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::ParentChange) {
+        forgetStacksOf(parent());
+        restack();
+    }
+    return handled;
 }
 
 void TImage::moveEvent(QMoveEvent *) {
+    forgetStacksOf(parent());
     restack();
 }
 
 void TImage::resizeEvent(QResizeEvent *) {
+    forgetStacksOf(parent());
     restack();
 }
 
 void TImage::paintEvent(QPaintEvent *) {
-    // The topmost picture paints for the stack.
-    const QVarLengthArray<TImage *, 4> pictures = stack();
-    if (pictures.back() != this)
+    // The topmost picture paints for the stack; nothing under its topmost opaque one shows.
+    if (stack().back() != this)
         return;
-    // The shown pictures of the stack, bottom first, from the topmost opaque one up: nothing
-    // under that one shows.
-    QVarLengthArray<const TImage *, 4> shown;
-    for (const TImage *picture : pictures) {
-        if (picture->isOpaque())
-            shown.clear();
-        if (picture->visible_)
-            shown.append(picture);
-    }
+    const QVarLengthArray<const TImage *, 4> shown = painted();
     if (shown.isEmpty())
         return;
     const QWidget *parent = parentWidget();
