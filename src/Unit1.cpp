@@ -132,10 +132,10 @@ void TForm1::Select(const IndicatorGroup &group, Colour colour) {
     // one shown and its place is repainted once.
     for (const auto &[member, memberColour] : members)
         if (member && memberColour == colour)
-            (this->*member)->show();
+            (this->*member)->setVisible(true);
     for (const auto &[member, memberColour] : members)
         if (member && memberColour != colour)
-            (this->*member)->hide();
+            (this->*member)->setVisible(false);
 }
 
 void TForm1::RestoreIdle() {
