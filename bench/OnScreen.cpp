@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -349,7 +350,7 @@ std::vector<std::string> environmentFor(std::vector<std::string> environment,
     return environment;
 }
 
-// The listening client writes "ready ADDRESS" first, then one line per event: "SECONDS TYPE".
+// The listening client writes "ready ADDRESS" first, then one line per event: "SECONDS TYPE PID".
 std::string startListener(const Options &options, const std::vector<std::string> &environment,
                           const std::string &eventFile) {
     std::remove(eventFile.c_str());
@@ -367,8 +368,9 @@ std::string startListener(const Options &options, const std::vector<std::string>
     fail("the accessibility client did not start listening");
 }
 
-// Events the listening client received between two moments.
-size_t eventsBetween(const std::string &eventFile, Clock::time_point from, Clock::time_point to) {
+// Events the listening client received from one process between two moments.
+size_t eventsBetween(const std::string &eventFile, pid_t sender, Clock::time_point from,
+                     Clock::time_point to) {
     std::ifstream events(eventFile);
     std::string line;
     std::getline(events, line); // "ready ..."
@@ -376,8 +378,11 @@ size_t eventsBetween(const std::string &eventFile, Clock::time_point from, Clock
     const double end = std::chrono::duration<double>(to.time_since_epoch()).count();
     size_t count = 0;
     while (std::getline(events, line)) {
-        const double at = std::atof(line.c_str());
-        count += at >= start && at < end;
+        double at = 0;
+        std::string type;
+        long pid = 0;
+        std::istringstream(line) >> at >> type >> pid;
+        count += at >= start && at < end && pid == sender;
     }
     return count;
 }
@@ -485,11 +490,13 @@ bool measureSetting(const Options &options, const std::vector<std::string> &envi
                    std::chrono::duration<double>(options.seconds)));
         const auto ended = Clock::now();
         const double seconds = ms(ended - began) / 1000;
-        Result result{
-            figuresOf(probes[0].trace, period,
-                      activityBetween(programPid, programBefore, countersOf(programPid)), seconds),
-            {},
-            setting.accessibility ? double(eventsBetween(eventFile, began, ended)) / seconds : 0};
+        Result result{figuresOf(probes[0].trace, period,
+                                activityBetween(programPid, programBefore, countersOf(programPid)),
+                                seconds),
+                      {},
+                      setting.accessibility
+                          ? double(eventsBetween(eventFile, programPid, began, ended)) / seconds
+                          : 0};
         for (size_t f = 0; f < floorCount; ++f) {
             const pid_t pid = started[f].first;
             result.floors[f] =
