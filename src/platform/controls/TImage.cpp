@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QPainter>
 
+#include <QEvent>
+
 #include <algorithm>
 
 TImage::TImage(QWidget *parent)
@@ -24,8 +26,9 @@ void TImage::setPicture(const QImage &picture) {
     // In the format the window is painted in, so that a repaint converts nothing: Qt spreads a
     // large conversion over worker threads that it makes anew after they have idled, and a new
     // thread needs a descriptor that a process at its limit cannot have (Qt then aborts).
-    picture_ = picture.convertToFormat(
-        picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    hasAlpha_ = picture.hasAlphaChannel();
+    picture_ = picture.convertToFormat(hasAlpha_ ? QImage::Format_ARGB32_Premultiplied
+                                                 : QImage::Format_RGB32);
     scaledPicture_ = QImage();
     restack();
 }
@@ -65,18 +68,95 @@ void TImage::forgetStacksOf(const QObject *parent) {
     if (!parent)
         return;
     for (QObject *child : parent->children())
-        if (auto *picture = qobject_cast<TImage *>(child))
+        if (auto *picture = qobject_cast<TImage *>(child)) {
             picture->stackKnown_ = false;
+            picture->exposedKnown_ = false;
+        }
+}
+
+namespace {
+
+// Whether Qt paints nothing of what lies under the widget, wherever it is.
+bool coversWhatIsUnder(const QWidget *widget) {
+    if (widget->isWindow() || widget->isHidden() || !widget->mask().isEmpty())
+        return false;
+    return widget->testAttribute(Qt::WA_OpaquePaintEvent) ||
+           (widget->autoFillBackground() &&
+            widget->palette().brush(widget->backgroundRole()).isOpaque());
+}
+
+// The box without the strips of it that `cover` hides along a whole edge.
+QRect withoutEdgeCovered(QRect box, const QRect &cover) {
+    if (!box.intersects(cover))
+        return box;
+    if (cover.top() <= box.top() && cover.bottom() >= box.bottom()) {
+        if (cover.left() <= box.left())
+            box.setLeft(std::max(box.left(), cover.right() + 1));
+        else if (cover.right() >= box.right())
+            box.setRight(std::min(box.right(), cover.left() - 1));
+    } else if (cover.left() <= box.left() && cover.right() >= box.right()) {
+        if (cover.top() <= box.top())
+            box.setTop(std::max(box.top(), cover.bottom() + 1));
+        else if (cover.bottom() >= box.bottom())
+            box.setBottom(std::min(box.bottom(), cover.top() - 1));
+    }
+    return box;
+}
+
+} // namespace
+
+QRect TImage::exposed() const {
+    if (exposedKnown_)
+        return exposed_;
+    exposedKnown_ = true;
+    QRect box = geometry();
+    if (const QWidget *parent = parentWidget()) {
+        const QObjectList &siblings = parent->children();
+        // The controls above this one, later in the parent's list.
+        for (qsizetype i = siblings.indexOf(const_cast<TImage *>(this)) + 1; i < siblings.size();
+             ++i) {
+            auto *sibling = qobject_cast<QWidget *>(siblings.at(i));
+            if (!sibling || qobject_cast<TImage *>(sibling) || !coversWhatIsUnder(sibling))
+                continue;
+            const QRect left = withoutEdgeCovered(box, sibling->geometry());
+            if (left == box)
+                continue;
+            box = left;
+            sibling->installEventFilter(const_cast<TImage *>(this));
+            connect(sibling, &QObject::destroyed, this, &TImage::forgetExposure,
+                    Qt::UniqueConnection);
+        }
+    }
+    exposed_ = box.translated(-pos());
+    return exposed_;
+}
+
+bool TImage::eventFilter(QObject *watched, QEvent *event) {
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ZOrderChange:
+    case QEvent::ParentChange:
+        exposedKnown_ = false;
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QVarLengthArray<const TImage *, 4> TImage::painted() const {
+    const QVarLengthArray<TImage *, 4> &pictures = stack();
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < pictures.size(); ++i)
+        if (pictures[i]->isOpaque())
+            from = i;
     QVarLengthArray<const TImage *, 4> shown;
-    for (const TImage *picture : stack()) {
-        if (picture->isOpaque())
-            shown.clear();
-        if (picture->visible_)
-            shown.append(picture);
-    }
+    for (qsizetype i = from; i < pictures.size(); ++i)
+        if (pictures[i]->visible_)
+            shown.append(pictures[i]);
     return shown;
 }
 
@@ -95,8 +175,9 @@ void TImage::restack(bool repaint) {
     // window: nothing under it is drawn first.
     if (top->testAttribute(Qt::WA_OpaquePaintEvent) != opaque)
         top->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    // What opaque controls above cover is never seen, so it is not asked for.
     if (repaint)
-        top->update();
+        top->update(top->exposed());
 }
 
 bool TImage::event(QEvent *event) {
@@ -104,7 +185,8 @@ bool TImage::event(QEvent *event) {
     if (event->type() == QEvent::ParentAboutToChange)
         forgetStacksOf(parent());
     const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::ParentChange) {
+    // Joining another parent, or being raised or lowered, changes the stack and what covers it.
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::ZOrderChange) {
         forgetStacksOf(parent());
         restack();
     }

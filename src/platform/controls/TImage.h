@@ -19,6 +19,10 @@
 // has to work out which of them overlap what. Each picture finds its stack when it is made,
 // placed or given another parent, never when it is shown or hidden; and a change that leaves
 // what the stack paints as it was (showing a picture under a shown one) asks for no repaint.
+// Strips of the box that opaque controls above it cover along a whole edge (as the blocks cover
+// the handshake arrows' end columns) are left out of the repaint, found once and found again
+// only when one of those controls moves, is shown, hidden, restacked or goes: Qt then has no
+// overlap to work out at each change either.
 class TImage : public QWidget {
     Q_OBJECT
 public:
@@ -38,12 +42,13 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    bool isOpaque() const { return visible_ && !picture_.hasAlphaChannel(); }
+    bool isOpaque() const { return visible_ && !hasAlpha_; }
     // The shown pictures of the stack, bottom first, from the topmost opaque one up: what its
     // topmost picture paints.
     QVarLengthArray<const TImage *, 4> painted() const;
@@ -52,12 +57,19 @@ private:
     void restack(bool repaint = true);
     // The pictures of `parent` find their stacks again when next asked.
     static void forgetStacksOf(const QObject *parent);
+    // The part of the box that shows past the opaque controls above the stack, in this
+    // picture's coordinates; the controls that cut it down are watched for changes.
+    QRect exposed() const;
+    void forgetExposure() { exposedKnown_ = false; }
     // The picture as a display of that many device pixels to a pixel shows it.
     const QImage &pictureFor(qreal ratio) const;
 
     QImage picture_;
     mutable QImage scaledPicture_;
+    bool hasAlpha_ = false; // the picture's, asked once
     mutable QVarLengthArray<TImage *, 4> stack_;
     mutable bool stackKnown_ = false;
+    mutable QRect exposed_;
+    mutable bool exposedKnown_ = false;
     bool visible_ = true;
 };
