@@ -187,30 +187,22 @@ std::vector<int> periodsFrom(const std::string &list) {
     return periods;
 }
 
-// The length of a phase as the line through all the changes gives it (least squares), each
-// change numbered by the phases since the first, so that neither a late reading at either end
-// nor a phase missed between two readings weighs on it.
-double slopeMs(const std::vector<Clock::time_point> &changes, int periodMs) {
-    std::vector<double> phase, at;
-    double number = 0;
-    for (size_t i = 0; i < changes.size(); ++i) {
-        if (i > 0)
-            number += std::max(1.0, std::round(ms(changes[i] - changes[i - 1]) / periodMs));
-        phase.push_back(number);
-        at.push_back(ms(changes[i] - changes.front()));
-    }
-    const double n = double(changes.size());
-    double meanPhase = 0, meanAt = 0;
-    for (size_t i = 0; i < changes.size(); ++i) {
-        meanPhase += phase[i] / n;
-        meanAt += at[i] / n;
-    }
-    double covariance = 0, variance = 0;
-    for (size_t i = 0; i < changes.size(); ++i) {
-        covariance += (phase[i] - meanPhase) * (at[i] - meanAt);
-        variance += (phase[i] - meanPhase) * (phase[i] - meanPhase);
-    }
-    return covariance / variance;
+// The length of a phase as the changes give it, each numbered by the phases since the first (so
+// a phase missed between two readings does not count as a long one): the median over the first
+// half of the changes of the mean length from each to the change half the trace later. Over
+// such spans a reading's half-millisecond steps weigh little, and a reading the busy machine
+// delayed moves only the few spans that end at it, not the median.
+double phaseLengthMs(const std::vector<Clock::time_point> &changes, int periodMs) {
+    std::vector<double> phase{0};
+    for (size_t i = 1; i < changes.size(); ++i)
+        phase.push_back(phase.back() +
+                        std::max(1.0, std::round(ms(changes[i] - changes[i - 1]) / periodMs)));
+    const size_t span = changes.size() / 2;
+    std::vector<double> lengths;
+    for (size_t i = 0; i + span < changes.size(); ++i)
+        lengths.push_back(ms(changes[i + span] - changes[i]) / (phase[i + span] - phase[i]));
+    std::sort(lengths.begin(), lengths.end());
+    return lengths[lengths.size() / 2];
 }
 
 PhaseFigures figuresOf(const Trace &trace, int periodMs, const Activity &activity, double seconds) {
@@ -232,7 +224,7 @@ PhaseFigures figuresOf(const Trace &trace, int periodMs, const Activity &activit
     };
     figures.medianErrorMs = rank(0.5);
     figures.p99ErrorMs = rank(0.99);
-    figures.driftMs = slopeMs(trace.changes, periodMs) - periodMs;
+    figures.driftMs = phaseLengthMs(trace.changes, periodMs) - periodMs;
     return figures;
 }
 
