@@ -1,9 +1,8 @@
 #include "platform/controls/TImage.h"
 
 #include <QAccessible>
-#include <QPainter>
-
 #include <QEvent>
+#include <QPainter>
 
 #include <algorithm>
 
