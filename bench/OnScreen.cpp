@@ -5,12 +5,14 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -29,10 +31,9 @@ constexpr int arrowX = 440 + 64, arrowY = 168 + 5;
 constexpr int spinX = 16 + 592 + 12, spinY = 16 + 8 + 11;
 constexpr int startX = 568 + 24 + 20, stopX = 568 + 80 + 20, buttonY = 72 + 200 + 20;
 constexpr int discX = 568 + 40 + 32, discY = 72 + 88 + 29;
-// The floors' windows, in logical pixels, clear of the main window at every scale; the Qt floor
-// is read in its left half.
-constexpr int floorLeft = 16, qtFloorLeft = 112, floorTop = 600;
-constexpr int qtFloorX = 16, qtFloorY = 32;
+// The floors' windows are placed clear of the main window at every scale, in a row at floorTop
+// (logical pixels).
+constexpr int floorTop = 600;
 
 // One way of running the program: at a scale factor, and with or without a screen reader's
 // listening client on the accessibility bus. Both floors run in the same way beside it.
@@ -50,6 +51,7 @@ struct Options {
     std::vector<std::string> programs;
     std::string floor = FLOOR_PROGRAM;
     std::string qtFloor = QT_FLOOR_PROGRAM;
+    std::string imageFloor = IMAGE_FLOOR_PROGRAM;
     std::string listener = LISTENER_PROGRAM;
     double seconds = 20;
     int idleSeconds = 60;
@@ -59,16 +61,40 @@ struct Options {
     bool windowManager = false;
 };
 
-// The times a pixel turned green or red, starting with the first time it showed either.
+// A floor program, run beside the measured one with the period, and the place of its window.
+struct Floor {
+    const char *name;
+    Helper helper;
+    std::string Options::*program;
+    int left;           // logical pixels; the X floor's place and pixel are in device pixels
+    bool followsScale;  // a Qt program, run with the setting's environment
+    int probeX, probeY; // the pixel read, in its window's pixels
+};
+
+// The plain X window, the Qt program filling two boxes, the Qt program painting the program's
+// pictures in them (the image floor, the anchor of the program's own work).
+const Floor floors[] = {
+    {"X floor", FloorProcess, &Options::floor, 16, false, 32, 32},
+    {"fill floor", QtFloorProcess, &Options::qtFloor, 112, true, 16, 32},
+    {"image floor", ImageFloorProcess, &Options::imageFloor, 208, true, 64, 13},
+};
+constexpr size_t floorCount = std::size(floors);
+// A floor's own drift beyond this means the benchmark misreads it, and so everything else.
+constexpr double floorDriftLimitMs = 0.05;
+
+// The times a pixel turned green or red. What it showed at the first reading is where the trace
+// starts, not a change: it may have shown that colour for a while already.
 struct Trace {
     std::vector<Clock::time_point> changes;
-    unsigned long shown = 0;
+    std::optional<unsigned long> shown;
 
     void note(std::optional<unsigned long> pixel, Clock::time_point at) {
-        if (!pixel || (*pixel != green && *pixel != red) || *pixel == shown)
+        if (!pixel || *pixel == shown)
             return;
+        const bool first = !shown;
         shown = *pixel;
-        changes.push_back(at);
+        if (!first && (*pixel == green || *pixel == red))
+            changes.push_back(at);
     }
 };
 
@@ -82,8 +108,9 @@ struct Probe {
 struct PhaseFigures {
     size_t phases = 0;
     double driftMs = 0, medianErrorMs = 0, p99ErrorMs = 0;
-    // Per phase of the period, counted over the whole sampled time.
-    double cpuMs = 0, wakeUps = 0;
+    // Per phase of the period, counted over the whole sampled time: every thread's, and the
+    // wake-ups of the main thread alone.
+    double cpuMs = 0, wakeUps = 0, mainWakeUps = 0;
     size_t threadsStarted = 0;
 };
 
@@ -126,11 +153,11 @@ ProcessCounters countersOf(pid_t pid) {
 // it; it woke at least once, to end.
 struct Activity {
     double cpuMs = 0;
-    long long wakeUps = 0;
+    long long wakeUps = 0, mainWakeUps = 0;
     size_t threadsStarted = 0, threadsEnded = 0;
 };
 
-Activity activityBetween(const ProcessCounters &before, const ProcessCounters &after) {
+Activity activityBetween(pid_t pid, const ProcessCounters &before, const ProcessCounters &after) {
     Activity activity;
     for (const auto &[thread, now] : after) {
         const auto earlier = before.find(thread);
@@ -138,6 +165,8 @@ Activity activityBetween(const ProcessCounters &before, const ProcessCounters &a
         activity.threadsStarted += earlier == before.end();
         activity.cpuMs += double(now.cpuNs - then.cpuNs) / 1e6;
         activity.wakeUps += now.sleeps - then.sleeps;
+        if (thread == std::to_string(pid))
+            activity.mainWakeUps += now.sleeps - then.sleeps;
     }
     for (const auto &[thread, then] : before)
         if (!after.contains(thread)) {
@@ -158,11 +187,30 @@ std::vector<int> periodsFrom(const std::string &list) {
     return periods;
 }
 
+// The length of a phase as the changes give it, each numbered by the phases since the first (so
+// a phase missed between two readings does not count as a long one): the median over the first
+// half of the changes of the mean length from each to the change half the trace later. Over
+// such spans a reading's half-millisecond steps weigh little, and a reading the busy machine
+// delayed moves only the few spans that end at it, not the median.
+double phaseLengthMs(const std::vector<Clock::time_point> &changes, int periodMs) {
+    std::vector<double> phase{0};
+    for (size_t i = 1; i < changes.size(); ++i)
+        phase.push_back(phase.back() +
+                        std::max(1.0, std::round(ms(changes[i] - changes[i - 1]) / periodMs)));
+    const size_t span = changes.size() / 2;
+    std::vector<double> lengths;
+    for (size_t i = 0; i + span < changes.size(); ++i)
+        lengths.push_back(ms(changes[i + span] - changes[i]) / (phase[i + span] - phase[i]));
+    std::sort(lengths.begin(), lengths.end());
+    return lengths[lengths.size() / 2];
+}
+
 PhaseFigures figuresOf(const Trace &trace, int periodMs, const Activity &activity, double seconds) {
     PhaseFigures figures;
     const double scheduledPhases = seconds * 1000 / periodMs;
     figures.cpuMs = activity.cpuMs / scheduledPhases;
     figures.wakeUps = double(activity.wakeUps) / scheduledPhases;
+    figures.mainWakeUps = double(activity.mainWakeUps) / scheduledPhases;
     figures.threadsStarted = activity.threadsStarted;
     if (trace.changes.size() < 3)
         return figures;
@@ -176,9 +224,7 @@ PhaseFigures figuresOf(const Trace &trace, int periodMs, const Activity &activit
     };
     figures.medianErrorMs = rank(0.5);
     figures.p99ErrorMs = rank(0.99);
-    figures.driftMs =
-        (ms(trace.changes.back() - trace.changes.front()) - double(figures.phases) * periodMs) /
-        double(figures.phases);
+    figures.driftMs = phaseLengthMs(trace.changes, periodMs) - periodMs;
     return figures;
 }
 
@@ -201,6 +247,8 @@ Options parse(int argc, char *argv[]) {
             options.floor = argv[++i];
         else if (argument == "--qt-floor" && hasValue)
             options.qtFloor = argv[++i];
+        else if (argument == "--image-floor" && hasValue)
+            options.imageFloor = argv[++i];
         else if (argument == "--seconds" && hasValue)
             options.seconds = std::atof(argv[++i]);
         else if (argument == "--idle" && hasValue)
@@ -221,6 +269,7 @@ Options parse(int argc, char *argv[]) {
                 "usage: bench_exchange --on-screen [--seconds S] [--idle S] [--rounds N] [--wm]\n"
                 "                      [--periods MS,MS...] [--settings LIST | --all]\n"
                 "                      [--program PATH]... [--floor PATH] [--qt-floor PATH]\n"
+                "                      [--image-floor PATH]\n"
                 "  --program PATH  a build to measure; several run in turn in every round\n"
                 "  --seconds S     time sampled at each period (default 20)\n"
                 "  --idle S        time the idle program is watched, in the first round (default "
@@ -293,7 +342,7 @@ std::vector<std::string> environmentFor(std::vector<std::string> environment,
     return environment;
 }
 
-// The listening client writes "ready ADDRESS" first, then one line per event: "SECONDS TYPE".
+// The listening client writes "ready ADDRESS" first, then one line per event: "SECONDS TYPE PID".
 std::string startListener(const Options &options, const std::vector<std::string> &environment,
                           const std::string &eventFile) {
     std::remove(eventFile.c_str());
@@ -311,8 +360,9 @@ std::string startListener(const Options &options, const std::vector<std::string>
     fail("the accessibility client did not start listening");
 }
 
-// Events the listening client received between two moments.
-size_t eventsBetween(const std::string &eventFile, Clock::time_point from, Clock::time_point to) {
+// Events the listening client received from one process between two moments.
+size_t eventsBetween(const std::string &eventFile, pid_t sender, Clock::time_point from,
+                     Clock::time_point to) {
     std::ifstream events(eventFile);
     std::string line;
     std::getline(events, line); // "ready ..."
@@ -320,36 +370,59 @@ size_t eventsBetween(const std::string &eventFile, Clock::time_point from, Clock
     const double end = std::chrono::duration<double>(to.time_since_epoch()).count();
     size_t count = 0;
     while (std::getline(events, line)) {
-        const double at = std::atof(line.c_str());
-        count += at >= start && at < end;
+        double at = 0;
+        std::string type;
+        long pid = 0;
+        std::istringstream(line) >> at >> type >> pid;
+        count += at >= start && at < end && pid == sender;
     }
     return count;
 }
 
 // What one period of one setting gave in one round.
 struct Result {
-    PhaseFigures program, floor, qtFloor;
+    PhaseFigures program;
+    std::array<PhaseFigures, floorCount> floors;
     double eventsPerS = 0;
 };
 // By setting, then period, then round.
 using Results = std::vector<std::vector<std::vector<Result>>>;
 
 void printHeading() {
-    std::printf("%-8s %5s %6s | %22s %6s %6s %5s %3s | %15s %6s %6s %5s | %15s %6s %6s %5s | %s\n",
-                "setting", "round", "period", "program: phases drift", "p99", "CPU", "wake", "thr",
-                "X floor: drift", "p99", "CPU", "wake", "Qt floor: drift", "p99", "CPU", "wake",
-                "events/s");
+    std::printf("%-8s %5s %6s | %22s %6s %6s %5s %5s %3s", "setting", "round", "period",
+                "program: phases drift", "p99", "CPU", "wake", "main", "thr");
+    for (const Floor &floor : floors)
+        std::printf(" | %12s: drift %6s %6s %5s", floor.name, "p99", "CPU", "wake");
+    std::printf(" | %s\n", "events/s");
 }
 
 void printResult(const Setting &setting, int round, int period, const Result &result) {
-    const auto &[ours, floor, qtFloor, eventsPerS] = result;
-    std::printf("%-8s %5d %6d | %15zu %+6.3f %6.3f %6.0f %5.2f %3zu | %+15.3f %6.3f %6.0f %5.2f | "
-                "%+15.3f %6.3f %6.0f %5.2f | %.1f\n",
-                setting.name.c_str(), round + 1, period, ours.phases, ours.driftMs, ours.p99ErrorMs,
-                ours.cpuMs * 1000, ours.wakeUps, ours.threadsStarted, floor.driftMs,
-                floor.p99ErrorMs, floor.cpuMs * 1000, floor.wakeUps, qtFloor.driftMs,
-                qtFloor.p99ErrorMs, qtFloor.cpuMs * 1000, qtFloor.wakeUps, eventsPerS);
+    const PhaseFigures &ours = result.program;
+    std::printf("%-8s %5d %6d | %15zu %+6.3f %6.3f %6.0f %5.2f %5.2f %3zu", setting.name.c_str(),
+                round + 1, period, ours.phases, ours.driftMs, ours.p99ErrorMs, ours.cpuMs * 1000,
+                ours.wakeUps, ours.mainWakeUps, ours.threadsStarted);
+    for (const PhaseFigures &floor : result.floors)
+        std::printf(" | %+19.3f %6.3f %6.0f %5.2f", floor.driftMs, floor.p99ErrorMs,
+                    floor.cpuMs * 1000, floor.wakeUps);
+    std::printf(" | %.1f\n", result.eventsPerS);
     std::fflush(stdout);
+}
+
+// Starts a floor program with the period and waits for its window.
+std::pair<pid_t, Window> startFloor(const Options &options, const Floor &floor, int period,
+                                    int scale, const std::vector<std::string> &environment,
+                                    const std::vector<std::string> &settingEnvironment,
+                                    Watcher &watcher) {
+    const int unit = floor.followsScale ? 1 : scale;
+    watcher.drain();
+    const pid_t pid = spawn({options.*floor.program, std::to_string(period),
+                             std::to_string(floor.left * unit), std::to_string(floorTop * unit)},
+                            floor.followsScale ? &settingEnvironment : &environment, false);
+    helpers[floor.helper] = pid;
+    const auto window = watcher.waitForWindow(pid, Clock::now() + 10s);
+    if (!window)
+        fail(std::string("the ") + floor.name + " program showed no window");
+    return {pid, *window};
 }
 
 // One run of the program in a setting: every period in turn, then (in the first round) idle.
@@ -384,55 +457,56 @@ bool measureSetting(const Options &options, const std::vector<std::string> &envi
         watcher.pressKeys(digitsOf(period));
         std::this_thread::sleep_for(100ms);
 
-        watcher.drain();
-        const pid_t floorPid =
-            spawn({options.floor, std::to_string(period), std::to_string(floorLeft * scale),
-                   std::to_string(floorTop * scale)},
-                  &environment, false);
-        helpers[FloorProcess] = floorPid;
-        const auto floorWindow = watcher.waitForWindow(floorPid, Clock::now() + 10s);
-        if (!floorWindow)
-            fail("the floor program showed no window");
-        watcher.drain();
-        const pid_t qtFloorPid = spawn({options.qtFloor, std::to_string(period),
-                                        std::to_string(qtFloorLeft), std::to_string(floorTop)},
-                                       &settingEnvironment, false);
-        helpers[QtFloorProcess] = qtFloorPid;
-        const auto qtFloorWindow = watcher.waitForWindow(qtFloorPid, Clock::now() + 10s);
-        if (!qtFloorWindow)
-            fail("the Qt floor program showed no window");
+        std::vector<std::pair<pid_t, Window>> started;
+        for (const Floor &floor : floors)
+            started.push_back(startFloor(options, floor, period, scale, environment,
+                                         settingEnvironment, watcher));
 
+        // The steady state: counted from the start delay and one period after the click, so that
+        // the start-up of the exchange is no part of the figures.
         watcher.clickAt(*window, startX * scale, buttonY * scale);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400 + period) + 50ms);
         const ProcessCounters programBefore = countersOf(programPid);
-        const ProcessCounters floorBefore = countersOf(floorPid);
-        const ProcessCounters qtFloorBefore = countersOf(qtFloorPid);
+        std::vector<ProcessCounters> floorsBefore;
+        for (const auto &[pid, floorWindow] : started)
+            floorsBefore.push_back(countersOf(pid));
         const auto began = Clock::now();
-        std::vector<Probe> probes{{*window, arrowX * scale, arrowY * scale, {}},
-                                  {*floorWindow, 32, 32, {}},
-                                  {*qtFloorWindow, qtFloorX * scale, qtFloorY * scale, {}}};
+        std::vector<Probe> probes{{*window, arrowX * scale, arrowY * scale, {}}};
+        for (size_t f = 0; f < floorCount; ++f) {
+            const int unit = floors[f].followsScale ? scale : 1;
+            probes.push_back(
+                {started[f].second, floors[f].probeX * unit, floors[f].probeY * unit, {}});
+        }
         sample(watcher.display(), probes,
                std::chrono::duration_cast<Clock::duration>(
                    std::chrono::duration<double>(options.seconds)));
         const auto ended = Clock::now();
         const double seconds = ms(ended - began) / 1000;
-        const Activity programActivity = activityBetween(programBefore, countersOf(programPid));
-        const Activity floorActivity = activityBetween(floorBefore, countersOf(floorPid));
-        const Activity qtFloorActivity = activityBetween(qtFloorBefore, countersOf(qtFloorPid));
-        for (const pid_t pid : {floorPid, qtFloorPid})
+        Result result{figuresOf(probes[0].trace, period,
+                                activityBetween(programPid, programBefore, countersOf(programPid)),
+                                seconds),
+                      {},
+                      setting.accessibility
+                          ? double(eventsBetween(eventFile, programPid, began, ended)) / seconds
+                          : 0};
+        for (size_t f = 0; f < floorCount; ++f) {
+            const pid_t pid = started[f].first;
+            result.floors[f] =
+                figuresOf(probes[f + 1].trace, period,
+                          activityBetween(pid, floorsBefore[f], countersOf(pid)), seconds);
+        }
+        for (size_t f = floorCount; f-- > 0;) {
+            const pid_t pid = started[f].first;
             if (hasEnded(pid)) {
                 int status = 0;
                 waitpid(pid, &status, 0);
-                helpers[pid == floorPid ? FloorProcess : QtFloorProcess] = 0;
-                fail("a floor program ended by itself, status " + std::to_string(status));
+                helpers[floors[f].helper] = 0;
+                fail(std::string("the ") + floors[f].name + " program ended by itself, status " +
+                     std::to_string(status));
             }
-        stop(QtFloorProcess);
-        stop(FloorProcess);
+            stop(floors[f].helper);
+        }
 
-        Result result{
-            figuresOf(probes[0].trace, period, programActivity, seconds),
-            figuresOf(probes[1].trace, period, floorActivity, seconds),
-            figuresOf(probes[2].trace, period, qtFloorActivity, seconds),
-            setting.accessibility ? double(eventsBetween(eventFile, began, ended)) / seconds : 0};
         // Phases far off the period mean the typing went astray, not that the program is late.
         if (result.program.phases > 0 && std::abs(result.program.driftMs) > period / 2.0)
             fail("the phases do not last the typed period of " + std::to_string(period) +
@@ -450,7 +524,7 @@ bool measureSetting(const Options &options, const std::vector<std::string> &envi
         const ProcessCounters idleBefore = countersOf(programPid);
         std::this_thread::sleep_for(std::chrono::seconds(options.idleSeconds));
         const ProcessCounters idleAfter = countersOf(programPid);
-        const Activity idle = activityBetween(idleBefore, idleAfter);
+        const Activity idle = activityBetween(programPid, idleBefore, idleAfter);
         std::printf("%-7s idle over %d s: %.3f ms CPU, %lld wake-ups, %zu threads (%zu started, "
                     "%zu ended meanwhile): %s\n",
                     setting.name.c_str(), options.idleSeconds, idle.cpuMs, idle.wakeUps,
@@ -477,14 +551,16 @@ double median(std::vector<double> values) {
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// Medians over the rounds, each ratio taken within its round; the aims of each setting.
+// Medians over the rounds, each ratio taken within its round; the aims of each setting. False
+// when an aim is missed, or when a floor's own drift shows that the benchmark misreads it.
 bool summarise(const Options &options, const Results &results) {
-    std::printf("\nMedians over %d round(s); CPU in us per phase, ratios within each round\n",
+    std::printf("\nMedians over %d round(s); CPU in us per phase, ratios within each round; "
+                "drift-X: the program's drift over the X floor's\n",
                 options.rounds);
-    std::printf("%-7s %6s | %9s %6s %6s %8s %8s %6s %4s | %8s %8s | %s\n", "setting", "period",
-                "drift-X", "p99", "CPU", "/Qt fl.", "/100%", "wake", "thr", "Qt-X", "events/s",
-                "aim");
-    bool met = true;
+    std::printf("%-7s %6s | %9s %6s %6s %7s %7s %7s %6s %5s %4s | %7s %7s %7s | %8s | %s\n",
+                "setting", "period", "drift-X", "p99", "CPU", "/image", "/fill", "/100%", "wake",
+                "main", "thr", "X fl.", "fill", "image", "events/s", "aim");
+    bool met = true, floorsRead = true;
     for (size_t s = 0; s < options.settings.size(); ++s) {
         const Setting &setting = options.settings[s];
         // The same build at 100 % without a reader, if it ran.
@@ -495,52 +571,63 @@ bool summarise(const Options &options, const Results &results) {
         const size_t plainIndex = size_t(plain - options.settings.begin());
         for (size_t p = 0; p < options.periods.size(); ++p) {
             const int period = options.periods[p];
-            std::vector<double> drift, p99, cpu, toQtFloor, toPlain, wakeUps, qtDrift, events;
+            std::vector<double> drift, p99, cpu, toImage, toFill, toPlain, wakeUps, mainWakeUps,
+                events;
+            std::array<std::vector<double>, floorCount> floorDrift;
             size_t threads = 0;
             for (size_t r = 0; r < results[s][p].size(); ++r) {
                 const Result &result = results[s][p][r];
-                drift.push_back(result.program.driftMs - result.floor.driftMs);
-                qtDrift.push_back(result.qtFloor.driftMs - result.floor.driftMs);
+                drift.push_back(result.program.driftMs - result.floors[0].driftMs);
+                for (size_t f = 0; f < floorCount; ++f)
+                    floorDrift[f].push_back(result.floors[f].driftMs);
                 p99.push_back(result.program.p99ErrorMs);
                 cpu.push_back(result.program.cpuMs * 1000);
-                toQtFloor.push_back(result.program.cpuMs / result.qtFloor.cpuMs);
+                toFill.push_back(result.program.cpuMs / result.floors[1].cpuMs);
+                toImage.push_back(result.program.cpuMs / result.floors[2].cpuMs);
                 if (plain != options.settings.end())
                     toPlain.push_back(result.program.cpuMs /
                                       results[plainIndex][p][r].program.cpuMs);
                 wakeUps.push_back(result.program.wakeUps);
+                mainWakeUps.push_back(result.program.mainWakeUps);
                 events.push_back(result.eventsPerS);
                 threads += result.program.threadsStarted;
             }
-            const bool timely = std::abs(median(drift)) <= 0.10 && median(p99) <= 1.0;
-            const bool everyPeriod = period == 400 || period == 10;
+            const bool timely = std::abs(median(drift)) <= 0.03 && median(p99) <= 1.0;
             bool aim = true;
             std::string stated;
             if (setting.scale != 1) {
-                aim = wakeUps.size() && median(wakeUps) <= 1.1 && threads == 0 &&
-                      (toPlain.empty() || median(toPlain) <= 1.3) && (!everyPeriod || timely);
-                stated = "1 wake-up, no thread, <=1.3x 100%";
+                aim = timely && median(wakeUps) <= 1.05 && threads == 0;
+                stated = "drift, p99, 1 wake-up, no thread";
             } else if (setting.accessibility) {
-                aim = std::abs(median(drift)) <= 0.10 &&
-                      (!everyPeriod ||
-                       (median(wakeUps) <= 1.1 && (toPlain.empty() || median(toPlain) <= 1.2)));
-                stated = "<=1.1 wake-ups, <=1.2x 100% CPU";
+                aim = timely && median(mainWakeUps) <= 1.05 &&
+                      (period != 400 || median(toImage) <= 1.15);
+                stated = period == 400 ? "drift, p99, 1 main wake-up, CPU <=1.15x image floor"
+                                       : "drift, p99, 1 main wake-up";
             } else {
-                aim = timely && (period != 2 || median(toQtFloor) <= 1.1);
-                stated = period == 2 ? "CPU <=1.1x Qt floor" : "drift, p99";
+                aim = timely && median(wakeUps) <= 1.05;
+                stated = "drift, p99, 1 wake-up";
             }
+            bool floorRead = true;
+            for (const std::vector<double> &ownDrift : floorDrift)
+                floorRead = floorRead && std::abs(median(ownDrift)) <= floorDriftLimitMs;
+            floorsRead = floorsRead && floorRead;
             met = met && aim;
-            std::printf("%-7s %6d | %+9.3f %6.3f %6.0f %7.2fx %7.2fx %6.2f %4zu | %+8.3f %8.1f | "
-                        "%s (%s)\n",
+            std::printf("%-7s %6d | %+9.3f %6.3f %6.0f %6.2fx %6.2fx %6.2fx %6.2f %5.2f %4zu | "
+                        "%+7.3f %+7.3f %+7.3f | %8.1f | %s (%s)%s\n",
                         setting.name.c_str(), period, median(drift), median(p99), median(cpu),
-                        median(toQtFloor), toPlain.empty() ? 0.0 : median(toPlain), median(wakeUps),
-                        threads, median(qtDrift), median(events), aim ? "met" : "missed",
-                        stated.c_str());
+                        median(toImage), median(toFill), toPlain.empty() ? 0.0 : median(toPlain),
+                        median(wakeUps), median(mainWakeUps), threads, median(floorDrift[0]),
+                        median(floorDrift[1]), median(floorDrift[2]), median(events),
+                        aim ? "met" : "missed", stated.c_str(),
+                        floorRead ? "" : "; A FLOOR MISREAD");
         }
     }
-    std::printf(
-        "aims: drift within 0.10 ms of the X floor's and p99 error at most 1 ms (at 400 "
-        "and 10 ms in the 200%% and reader settings; the reader's drift at every period)\n");
-    return met;
+    std::printf("aims: drift within 0.03 ms of the X floor's and p99 error at most 1 ms at every "
+                "period; one wake-up per phase (the main thread's with a reader)\n");
+    if (!floorsRead)
+        std::printf("BROKEN: a floor's own drift is beyond %.2f ms, so the figures misread it\n",
+                    floorDriftLimitMs);
+    return met && floorsRead;
 }
 
 bool measure(const Options &options, const std::string &displayName) {

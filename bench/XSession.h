@@ -25,6 +25,7 @@ enum Helper {
     MeasuredProcess,
     FloorProcess,
     QtFloorProcess,
+    ImageFloorProcess,
     ClipboardProcess,
     HelperCount
 };

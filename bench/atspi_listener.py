@@ -4,7 +4,8 @@
 Starts a private session bus and the desktop's accessibility bus (the AT-SPI bus launcher, which
 starts the registry) and registers for every object, window and focus event. Once it listens, it
 writes "ready" and the session bus's address to the file it is given, then one line for each
-event it receives with the time it came (CLOCK_MONOTONIC, seconds). Ends the buses it started
+event it receives: the time it came (CLOCK_MONOTONIC, seconds), its type and the process id of
+the application that sent it. Ends the buses it started
 when it ends, and they end with it when it is killed.
 
     atspi_listener.py EVENT_FILE
@@ -56,8 +57,24 @@ def main():
     with tempfile.TemporaryDirectory() as workdir:
         address, children = start_buses(workdir)
 
+        senders = {}
+
+        def sender(source):
+            """The sending application's process id, asked of the bus once per application."""
+            try:
+                name = source.app.bus_name
+            except (AttributeError, TypeError):
+                name = None
+            if name not in senders or name is None:
+                try:
+                    senders[name] = source.get_process_id()
+                except GLib.Error:
+                    senders[name] = -1
+            return senders[name]
+
         def on_event(event):
-            events.write(f"{time.clock_gettime(time.CLOCK_MONOTONIC):.6f} {event.type}\n")
+            at = time.clock_gettime(time.CLOCK_MONOTONIC)
+            events.write(f"{at:.6f} {event.type} {sender(event.source)}\n")
 
         def end(*_):
             for child in children:

@@ -128,9 +128,14 @@ TForm1::TForm1() {
 void TForm1::Select(const IndicatorGroup &group, Colour colour) {
     const std::pair<TImage * TForm1::*, Colour> members[] = {
         {group.black, Colour::Black}, {group.green, Colour::Green}, {group.red, Colour::Red}};
+    // The member of that colour is shown before the others are hidden, so the group always has
+    // one shown and its place is repainted once.
     for (const auto &[member, memberColour] : members)
-        if (member)
-            (this->*member)->setVisible(memberColour == colour);
+        if (member && memberColour == colour)
+            (this->*member)->setVisible(true);
+    for (const auto &[member, memberColour] : members)
+        if (member && memberColour != colour)
+            (this->*member)->setVisible(false);
 }
 
 void TForm1::RestoreIdle() {

@@ -2,26 +2,20 @@
 
 #include "platform/controls/TImage.h"
 
-#include <vector>
-
 namespace {
 
-// The pictures at the same place as `image`, itself included, in creation order.
-std::vector<TImage *> place(const TImage *image) {
-    const QObject *parent = image->parent();
-    if (!parent)
-        return {const_cast<TImage *>(image)};
-    std::vector<TImage *> found;
-    for (QObject *child : parent->children())
-        if (auto *sibling = qobject_cast<TImage *>(child))
-            if (sibling->geometry() == image->geometry() &&
-                sibling->accessibleName() == image->accessibleName())
-                found.push_back(sibling);
+// The pictures at the same place as `image`, itself included, in creation order: those of its
+// stack with its name.
+QVarLengthArray<TImage *, 4> place(const TImage *image) {
+    QVarLengthArray<TImage *, 4> found;
+    for (TImage *sibling : image->stack())
+        if (sibling->accessibleName() == image->accessibleName())
+            found.append(sibling);
     return found;
 }
 
 // What the place shows now: the description of its first visible picture.
-QString placeColour(const std::vector<TImage *> &pictures) {
+QString placeColour(const QVarLengthArray<TImage *, 4> &pictures) {
     for (const TImage *picture : pictures)
         if (picture->visible())
             return picture->accessibleDescription();
@@ -36,7 +30,7 @@ TImageAccessible::TImageAccessible(TImage *image)
 QString TImageAccessible::text(QAccessible::Text kind) const {
     if (kind != QAccessible::Description)
         return QAccessibleWidget::text(kind);
-    const std::vector<TImage *> pictures = place(static_cast<const TImage *>(widget()));
+    const QVarLengthArray<TImage *, 4> pictures = place(static_cast<const TImage *>(widget()));
     return pictures.front() == widget() ? placeColour(pictures) : widget()->accessibleDescription();
 }
 

@@ -6,12 +6,17 @@
 
 #include <QCoreApplication>
 
-#include <utility>
+#include <algorithm>
 
 namespace {
 
-// Four pictures change at each phase at most, so this keeps them to 16 events a second.
-constexpr int holdBackMs = 250;
+// At most one event a place in this time: four places change at each phase at most, so this
+// keeps them to 16 events a second.
+constexpr qint64 holdBackMs = 250;
+
+// Asks for the news that goes out at once. Posted at low priority, as Qt posts the window's
+// repaint, so it comes after the repaint, in the same turn of the event loop.
+const QEvent::Type tellNow = QEvent::Type(QEvent::registerEventType());
 
 } // namespace
 
@@ -21,9 +26,10 @@ void VisibilityNews::install() {
 
 VisibilityNews::VisibilityNews(QObject *application)
     : QObject(application) {
-    timer_.setSingleShot(true);
-    timer_.setInterval(holdBackMs);
-    connect(&timer_, &QTimer::timeout, this, [this] { report(); });
+    clock_.start();
+    heldNews_.setSingleShot(true);
+    heldNews_.setTimerType(Qt::PreciseTimer);
+    connect(&heldNews_, &QTimer::timeout, this, [this] { tell(News::Held); });
 }
 
 // It lives as long as the application object, so no report is left for after it is gone.
@@ -47,24 +53,63 @@ void VisibilityNews::handle(QAccessibleEvent *event) {
     UpdateLink<handle>::passOn(event);
 }
 
-void VisibilityNews::hold(QObject *place, const QString &told) {
-    for (const Entry &entry : entries_)
-        if (entry.place == place)
-            return;
-    entries_.push_back({place, told});
-    if (!timer_.isActive())
-        timer_.start();
+bool VisibilityNews::event(QEvent *event) {
+    if (event->type() != tellNow)
+        return QObject::event(event);
+    nowPosted_ = false;
+    tell(News::Now);
+    return true;
 }
 
-void VisibilityNews::report() {
-    const std::vector<Entry> entries = std::exchange(entries_, {});
-    for (const Entry &entry : entries) {
+VisibilityNews::Place &VisibilityNews::entryFor(QObject *place) {
+    for (Place &entry : places_)
+        if (entry.place == place)
+            return entry;
+    return places_.emplace_back(Place{place, {}, std::nullopt, News::None});
+}
+
+void VisibilityNews::hold(QObject *place, const QString &told) {
+    Place &entry = entryFor(place);
+    if (entry.news != News::None)
+        return;
+    entry.told = told;
+    if (!entry.toldAtMs || clock_.elapsed() - *entry.toldAtMs >= holdBackMs) {
+        entry.news = News::Now;
+        if (!nowPosted_) {
+            nowPosted_ = true;
+            QCoreApplication::postEvent(this, new QEvent(tellNow), Qt::LowEventPriority);
+        }
+        return;
+    }
+    entry.news = News::Held;
+    waitForHeldNews();
+}
+
+void VisibilityNews::tell(News news) {
+    const qint64 now = clock_.elapsed();
+    for (Place &entry : places_) {
+        if (entry.news != news || (news == News::Held && now - *entry.toldAtMs < holdBackMs))
+            continue;
+        entry.news = News::None;
         if (!entry.place)
             continue;
         const QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(entry.place);
         if (!iface || iface->text(QAccessible::Description) == entry.told)
             continue;
+        entry.toldAtMs = now;
         QAccessibleEvent event(entry.place.data(), QAccessible::DescriptionChanged);
         UpdateLink<handle>::passOn(&event);
     }
+    if (news == News::Held)
+        waitForHeldNews();
+}
+
+void VisibilityNews::waitForHeldNews() {
+    std::optional<qint64> due;
+    for (const Place &entry : places_)
+        if (entry.news == News::Held)
+            due =
+                std::min(due.value_or(*entry.toldAtMs + holdBackMs), *entry.toldAtMs + holdBackMs);
+    if (due)
+        heldNews_.start(int(std::max<qint64>(*due - clock_.elapsed(), 0)));
 }

@@ -1,6 +1,7 @@
 #include "platform/application/QtSettings.h"
 
 #include <QGuiApplication>
+#include <QThreadPool>
 
 namespace qtSettings {
 
@@ -17,6 +18,17 @@ void chooseEnvironment() {
     // while being built and shown) where GLib's writes its wake-up descriptor once for each.
     if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
         qputenv("QT_NO_GLIB", "1");
+}
+
+void keepPooledThreads() {
+    // Qt's raster engine spreads a fill of many spans over the pooled threads (at 200 % the
+    // buttons' rounded frames are such fills), and the pool ends threads that idled 30 s and
+    // makes new ones at the next such paint: so Start and Stop would start threads, each a
+    // wake-up and a stack. One thread, made at the first such paint and kept, sleeps until the
+    // next; these fills are far too small to gain from more.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(1);
+    pool->setExpiryTimeout(-1);
 }
 
 void wholeDevicePixelRatios() {

@@ -8,6 +8,9 @@ namespace qtSettings {
 // made that choice already.
 void chooseEnvironment();
 
+// One pooled worker thread for Qt's painting, kept for the program's life once made.
+void keepPooledThreads();
+
 // Whole device pixel ratios only, so that the form's own density rule gets what lies beyond.
 void wholeDevicePixelRatios();
 

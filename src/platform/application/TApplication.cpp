@@ -24,6 +24,7 @@ namespace {
 int &withQtSettings(int argc) {
     qtSettings::chooseEnvironment();
     qtSettings::wholeDevicePixelRatios();
+    qtSettings::keepPooledThreads();
     static int count;
     count = std::min(argc, 1);
     return count;

@@ -13,14 +13,11 @@ void setHandlerErrorReporter(HandlerErrorReporter reporter) {
     installedReporter() = std::move(reporter);
 }
 
-void deliverEvent(const std::function<void()> &work) {
-    try {
-        work();
-    } catch (const std::exception &error) {
-        // A copy: the report (a modal box) may run handlers that install another reporter.
-        const HandlerErrorReporter reporter = installedReporter();
-        if (!reporter)
-            throw;
-        reporter(error);
-    }
+bool reportHandlerError(const std::exception &error) {
+    // A copy: the report (a modal box) may run handlers that install another reporter.
+    const HandlerErrorReporter reporter = installedReporter();
+    if (!reporter)
+        return false;
+    reporter(error);
+    return true;
 }

@@ -12,28 +12,52 @@ TimerSource::Id QueuedTimerSource::start(quint32 ms, std::function<void()> expir
     // A period of 0 would be due again at once and never let the loop go on.
     const Nanoseconds period = Nanoseconds(std::max<quint32>(ms, 1)) * 1'000'000;
     const Nanoseconds deadline = currentTime() + period;
-    const Id id = ++lastId_;
-    countdowns_.emplace(id, Countdown{period, deadline, std::move(expired)});
-    byDeadline_.emplace(deadline, id);
+    Countdown &countdown = freeSlot();
+    countdown.id = ++lastId_;
+    countdown.period = period;
+    countdown.deadline = deadline;
+    countdown.expired = std::move(expired);
     if (!alarm_ || deadline < *alarm_) {
         alarm_ = deadline;
         setAlarm(deadline);
     }
-    return id;
+    return countdown.id;
 }
 
 void QueuedTimerSource::stop(Id id) {
-    const auto it = countdowns_.find(id);
-    if (it == countdowns_.end())
+    if (id == 0)
         return;
-    byDeadline_.erase({it->second.deadline, id});
-    countdowns_.erase(it);
+    for (const std::unique_ptr<Countdown> &countdown : slots_)
+        if (countdown->id == id) {
+            countdown->id = 0;
+            // What it holds goes now, unless it is being called: then when the call ends.
+            if (countdown->calls == 0)
+                countdown->expired = nullptr;
+            return;
+        }
+}
+
+QueuedTimerSource::Countdown &QueuedTimerSource::freeSlot() {
+    for (const std::unique_ptr<Countdown> &countdown : slots_)
+        if (countdown->id == 0 && countdown->calls == 0)
+            return *countdown;
+    return *slots_.emplace_back(std::make_unique<Countdown>());
+}
+
+QueuedTimerSource::Countdown *QueuedTimerSource::earliest() const {
+    Countdown *first = nullptr;
+    for (const std::unique_ptr<Countdown> &countdown : slots_)
+        if (countdown->id != 0 &&
+            (!first || countdown->deadline < first->deadline ||
+             (countdown->deadline == first->deadline && countdown->id < first->id)))
+            first = countdown.get();
+    return first;
 }
 
 std::optional<QueuedTimerSource::Nanoseconds> QueuedTimerSource::earliestDeadline() const {
-    if (byDeadline_.empty())
-        return std::nullopt;
-    return byDeadline_.begin()->first;
+    if (const Countdown *first = earliest())
+        return first->deadline;
+    return std::nullopt;
 }
 
 void QueuedTimerSource::setAlarmToEarliest() {
@@ -49,20 +73,21 @@ void QueuedTimerSource::alarmRang() {
     // Set again however the delivery ends: with no error box installed a handler's error goes on.
     const auto setAgain = qScopeGuard([this] { setAlarmToEarliest(); });
     const Nanoseconds now = currentTime();
-    while (!byDeadline_.empty() && byDeadline_.begin()->first <= now) {
-        const Id id = byDeadline_.begin()->second;
-        byDeadline_.erase(byDeadline_.begin());
-        Countdown &countdown = countdowns_.at(id);
+    for (Countdown *countdown = earliest(); countdown && countdown->deadline <= now;
+         countdown = earliest()) {
         // Rescheduled before the call, which may stop it, start others or open a modal box whose
         // loop comes back here; the next deadline is the first of its phase still ahead.
-        const Nanoseconds missed = (now - countdown.deadline) / countdown.period;
-        countdown.deadline += (missed + 1) * countdown.period;
-        byDeadline_.emplace(countdown.deadline, id);
-        // A copy: the call may stop this very countdown and so erase its entry.
-        const std::function<void()> expired = countdown.expired;
-        deliverEvent([this, &expired] {
+        const Nanoseconds missed = (now - countdown->deadline) / countdown->period;
+        countdown->deadline += (missed + 1) * countdown->period;
+        // The slot stays this countdown's while the call runs, even if the call stops it.
+        ++countdown->calls;
+        const auto called = qScopeGuard([countdown] {
+            if (--countdown->calls == 0 && countdown->id == 0)
+                countdown->expired = nullptr;
+        });
+        deliverEvent([this, countdown] {
             try {
-                expired();
+                countdown->expired();
             } catch (...) {
                 // The report is a modal box whose loop must go on delivering expiries meanwhile.
                 setAlarmToEarliest();

@@ -3,10 +3,9 @@
 #include "platform/timers/TimerSource.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <set>
-#include <unordered_map>
-#include <utility>
+#include <vector>
 
 // A timer source that keeps all its countdowns in one queue ordered by deadline and is woken by one
 // alarm, set to the earliest of them. Deadlines are absolute on the source's steady clock and each
@@ -31,17 +30,24 @@ protected:
     void alarmRang();
 
 private:
+    struct Countdown {
+        Id id = 0; // 0 while the slot is free
+        Nanoseconds period = 0;
+        Nanoseconds deadline = 0;
+        std::function<void()> expired;
+        int calls = 0; // calls of `expired` running; the slot is not given to another meanwhile
+    };
+    // The running countdown due first (by deadline, then by start) if it is due by `now`.
+    Countdown *earliest() const;
     std::optional<Nanoseconds> earliestDeadline() const;
     void setAlarmToEarliest();
+    Countdown &freeSlot();
 
-    struct Countdown {
-        Nanoseconds period;
-        Nanoseconds deadline;
-        std::function<void()> expired;
-    };
-    // Ids grow with every start, so of two equal deadlines the one started first comes first.
-    std::set<std::pair<Nanoseconds, Id>> byDeadline_;
-    std::unordered_map<Id, Countdown> countdowns_;
+    // Slots are made when more countdowns run at once than ever before and are kept for the
+    // next ones, so starting and stopping in the rhythm of the phases allocates nothing. Few run
+    // at once: a look through all of them finds the earliest. Ids grow with every start, so of
+    // two equal deadlines the one started first comes first.
+    std::vector<std::unique_ptr<Countdown>> slots_;
     // What the alarm is set to. Stopping leaves it alone: an alarm that finds nothing due just
     // moves on to the next deadline, which spares the handover between two timers a call.
     std::optional<Nanoseconds> alarm_;

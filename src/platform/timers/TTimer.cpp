@@ -41,7 +41,7 @@ void TTimer::setInterval(quint32 ms) {
 
 void TTimer::setOnTimer(TNotifyEvent handler) {
     const bool had = bool(onTimer_);
-    onTimer_ = std::move(handler);
+    onTimer_ = handler ? std::make_shared<const TNotifyEvent>(std::move(handler)) : nullptr;
     if (had == bool(onTimer_))
         return;
     if (onTimer_)
@@ -56,9 +56,9 @@ void TTimer::startIfWanted() {
     TimerSource &source = TimerSource::current();
     // The source repeats the countdown by itself, so each period counts from the last deadline.
     const TimerSource::Id id = source.start(interval_, [this] {
-        // A copy, as the handler may replace itself or destroy this timer while it runs.
-        const TNotifyEvent handler = onTimer_;
-        handler(this);
+        // Held, as the handler may replace itself or destroy this timer while it runs.
+        const std::shared_ptr<const TNotifyEvent> handler = onTimer_;
+        (*handler)(this);
     });
     if (id == 0) {
         refused_ = true;

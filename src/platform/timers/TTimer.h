@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+#include <memory>
+
 // The timer component. While it is enabled, its interval is not 0 and it has a handler, it calls
 // the handler (with itself as the sender) each time the interval has elapsed, counted from the
 // moment that became so: enabling, re-timing or being given a handler. Expiries arrive from the
@@ -47,7 +49,9 @@ private:
 
     bool enabled_ = false;
     quint32 interval_ = 1000;
-    TNotifyEvent onTimer_;
+    // Shared with a call running, so that the handler may replace itself meanwhile: an expiry
+    // copies a pointer, never the handler.
+    std::shared_ptr<const TNotifyEvent> onTimer_;
 
     TimerSource *source_ = nullptr; // the one that started the countdown, which must stop it
     TimerSource::Id id_ = 0;

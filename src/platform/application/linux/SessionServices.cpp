@@ -4,6 +4,7 @@
 #include "platform/application/linux/RegistryReannouncer.h"
 #include "platform/application/linux/SessionEndSignals.h"
 #include "platform/application/linux/SessionEndWatcher.h"
+#include "platform/application/linux/XSendBuffer.h"
 
 struct SessionServices::Parts {
     explicit Parts(std::function<void()> endSession)
@@ -18,6 +19,8 @@ struct SessionServices::Parts {
 };
 
 SessionServices::SessionServices(std::function<void()> endSession)
-    : parts_(std::make_unique<Parts>(std::move(endSession))) {}
+    : parts_(std::make_unique<Parts>(std::move(endSession))) {
+    sizeXSendBufferForFrames();
+}
 
 SessionServices::~SessionServices() = default;
