@@ -229,9 +229,8 @@ void tst_Accessible::spinButtonStepsAsTheArrowButtons() {
     QVERIFY(iface->editableTextInterface());
     QCOMPARE(iface->actionInterface()->keyBindingsForAction(action), QStringList{key});
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Скорость обмена данных с объектом"));
-    const auto label = iface->relations(QAccessible::Label);
-    QCOMPARE(label.size(), 1);
-    QCOMPARE(label.front().first, accessible(form->Label15));
+    // Named by its caption, not also labelled by it: a screen reader would say it twice.
+    QVERIFY(iface->relations(QAccessible::Label).isEmpty());
     QAccessibleValueInterface *value = iface->valueInterface();
     QCOMPARE(value->currentValue().toInt(), 400);
     QVERIFY(!value->minimumValue().isValid());
@@ -298,11 +297,17 @@ void tst_Accessible::statusSaysWhetherTheExchangeRunsAndItsPeriod() {
     QCOMPARE(line->role(), QAccessible::StatusBar);
     QCOMPARE(line->parent(), accessible(form.get()));
     QCOMPARE(line->text(QAccessible::Name), QStringLiteral("Обмен остановлен"));
-    // What a screen reader speaks on its own: the notification inside the line.
-    QCOMPARE(line->childCount(), 1);
+    // What a screen reader speaks on its own: the notification inside the line; and what it
+    // says of the line: its label, the scene.
+    QCOMPARE(line->childCount(), 2);
     QAccessibleInterface *notice = line->child(0);
     QCOMPARE(notice->role(), QAccessible::Notification);
     QCOMPARE(notice->parent(), line);
+    QAccessibleInterface *scene = line->child(1);
+    QCOMPARE(scene->parent(), line);
+    const auto labels = line->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.front().first, scene);
 
     const struct {
         const char *what;

@@ -33,6 +33,16 @@ QString placeColour(const std::vector<TImage *> &pictures) {
 TImageAccessible::TImageAccessible(TImage *image)
     : QAccessibleWidget(image, QAccessible::Graphic) {}
 
+void *TImageAccessible::interface_cast(QAccessible::InterfaceType type) {
+    if (type == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface *>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+QString TImageAccessible::line() const {
+    return QStringLiteral("%1: %2").arg(text(QAccessible::Name), text(QAccessible::Description));
+}
+
 QString TImageAccessible::text(QAccessible::Text kind) const {
     if (kind != QAccessible::Description)
         return QAccessibleWidget::text(kind);
@@ -45,6 +55,10 @@ QAccessible::State TImageAccessible::state() const {
     if (standIn(static_cast<const TImage *>(widget())) != widget())
         state.invisible = true;
     return state;
+}
+
+std::vector<TImage *> TImageAccessible::placeOf(const TImage *picture) {
+    return place(picture);
 }
 
 TImage *TImageAccessible::standIn(const TImage *picture) {
