@@ -1,6 +1,6 @@
 // The accessible interfaces of the main window, read in the process on a driven clock: what each
 // control says it is, that the spin button's actions step as the arrow buttons do, and what the
-// status line says as the exchange starts, changes its period and stops.
+// status line says as the exchange starts, changes its period and phase, and stops.
 #include "ManualTimerSource.h"
 #include "Unit1.h"
 #include "X11Tools.h"
@@ -75,6 +75,8 @@ private slots:
     void statusSaysWhetherTheExchangeRunsAndItsPeriod();
     void statusIsAnnouncedOncePerBurst_data();
     void statusIsAnnouncedOncePerBurst();
+    void eachPhaseIsToldOnceAtALongPeriod_data();
+    void eachPhaseIsToldOnceAtALongPeriod();
 
 private:
     std::unique_ptr<ManualTimerSource> clock;
@@ -174,6 +176,12 @@ void tst_Accessible::eachPlaceShowsOneGraphicWithTheColourInView() {
             if (member && !accessible(form.get()->*member)->state().invisible)
                 showing << accessible(form.get()->*member)->text(QAccessible::Description);
         QCOMPARE(showing, QStringList{colours[place]});
+        // Its text, one line, is what a reader's review of the window reads: place and colour.
+        QAccessibleInterface *standIn = accessible(form.get()->*group->black);
+        QAccessibleTextInterface *line = standIn->textInterface();
+        QVERIFY(line);
+        QCOMPARE(line->text(0, line->characterCount()),
+                 standIn->text(QAccessible::Name) + QStringLiteral(": ") + colours[place]);
         // The same graphic stands for the place in every scene, so no state of it ever changes.
         QVERIFY(!accessible(form.get()->*group->black)->state().invisible);
     }
@@ -390,6 +398,79 @@ void tst_Accessible::statusIsAnnouncedOncePerBurst() {
     for (auto kind = kinds.begin(); kind != kinds.end(); ++kind)
         QVERIFY2(kind.value() == announcements,
                  qPrintable(QString("event %1 came %2 times").arg(kind.key()).arg(kind.value())));
+}
+
+// At a period long enough to say it (3.5 s and more), each change of the scene is told once, as
+// the places that changed and their new colour, in the order of the handshake; at a shorter one
+// only the status sentence is told. The status line's label says the scene as it stands.
+void tst_Accessible::eachPhaseIsToldOnceAtALongPeriod_data() {
+    QTest::addColumn<int>("period");
+    QTest::addColumn<QStringList>("steps");  // Start, Stop, or milliseconds on the driven clock
+    QTest::addColumn<QStringList>("news");   // told after each step ("" for nothing new)
+    QTest::addColumn<QString>("sceneAfter"); // the scene the label says after the steps
+    const QStringList steps{"Start", "400", "4000", "4000", "4000"};
+    QTest::newRow("4000 ms") << 4000 << steps
+                             << QStringList{"Готовность и устройство: зелёный", "Шина: зелёный",
+                                            "Управление: зелёный",
+                                            "Управление и устройство: красный",
+                                            "Управление и устройство: зелёный"}
+                             << "Готовность: зелёный. Шина: зелёный. Управление: зелёный. "
+                                "Устройство: зелёный";
+    QTest::newRow("3000 ms") << 3000 << QStringList{"Start", "400", "3000", "3000"}
+                             << QStringList{"Обмен идёт, период 3000 мс", "", "", ""}
+                             << "Готовность: зелёный. Шина: зелёный. Управление: красный. "
+                                "Устройство: красный";
+    QTest::newRow("period 0") << 0 << QStringList{"Start", "400", "4000"}
+                              << QStringList{"Обмен стоит: при периоде 0 мс фаза не сменяется", "",
+                                             ""}
+                              << "Готовность: зелёный. Шина: зелёный. Управление: чёрный. "
+                                 "Устройство: зелёный";
+    QTest::newRow("Stop in the start delay")
+        << 4000 << QStringList{"Start", "Stop", "400"}
+        << QStringList{"Готовность и устройство: зелёный", "Обмен остановлен", ""}
+        << "Готовность: чёрный. Шина: чёрный. Управление: чёрный. Устройство: чёрный";
+}
+
+void tst_Accessible::eachPhaseIsToldOnceAtALongPeriod() {
+    QFETCH(int, period);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, news);
+    QFETCH(QString, sceneAfter);
+    if (!QAccessible::isActive())
+        QSKIP("the scene is read only while an accessibility bus listens");
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form.get()))
+        QSKIP("news is told only in the active window, and the window manager gave it none");
+    QObject *status = form->findChild<QObject *>(QStringLiteral("status"));
+    QVERIFY(status);
+    QAccessibleInterface *line = accessible(status);
+    QAccessibleInterface *notice = line->child(0);
+    form->SpinEdit1->setValue(period);
+    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(record);
+    const auto restore = qScopeGuard([previous] { QAccessible::installUpdateHandler(previous); });
+    const auto noticesShown = [] {
+        return std::count(
+            told.begin(), told.end(),
+            std::pair<QObject *, QAccessible::Event>{nullptr, QAccessible::ObjectShow});
+    };
+    for (int i = 0; i < steps.size(); ++i) {
+        told.clear();
+        if (steps[i] == QLatin1String("Start"))
+            QTest::mouseClick(form->Button1, Qt::LeftButton);
+        else if (steps[i] == QLatin1String("Stop"))
+            QTest::mouseClick(form->Button2, Qt::LeftButton);
+        else
+            clock->advance(steps[i].toInt());
+        // Longer than the moment the news waits for.
+        QTest::qWait(400);
+        QCOMPARE(noticesShown(), news[i].isEmpty() ? 0 : 1);
+        if (!news[i].isEmpty())
+            QCOMPARE(notice->text(QAccessible::Name), news[i]);
+    }
+    const auto labels = line->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QAccessibleTextInterface *scene = labels.front().first->textInterface();
+    QCOMPARE(scene->text(0, scene->characterCount()), sceneAfter);
 }
 
 int main(int argc, char *argv[]) {
