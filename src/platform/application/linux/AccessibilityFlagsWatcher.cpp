@@ -33,6 +33,8 @@ QPointer<QObject> &bridgeConnection() {
 // until the event loop starts; the bridge is made long before, with the first control.
 class BridgeSpotter : public QObject {
 public:
+    using QObject::QObject;
+
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() == QEvent::ChildAdded &&
             watched->metaObject()->indexOfMethod("serviceRegistered()") >= 0 &&
@@ -44,13 +46,13 @@ public:
     }
 };
 
-BridgeSpotter *&spotter() {
-    static BridgeSpotter *instance = nullptr;
+QPointer<BridgeSpotter> &spotter() {
+    static QPointer<BridgeSpotter> instance;
     return instance;
 }
 
 void lookForBridge() {
-    spotter() = new BridgeSpotter;
+    spotter() = new BridgeSpotter(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(spotter());
 }
 
@@ -60,8 +62,7 @@ Q_COREAPP_STARTUP_FUNCTION(lookForBridge)
 
 AccessibilityFlagsWatcher::AccessibilityFlagsWatcher(QObject *parent)
     : QObject(parent) {
-    delete spotter();
-    spotter() = nullptr;
+    delete spotter().data();
     QDBusConnection::sessionBus().connect(
         launcher, launcherPath, QStringLiteral("org.freedesktop.DBus.Properties"),
         QStringLiteral("PropertiesChanged"), {statusInterface}, QString(), this,
