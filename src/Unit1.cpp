@@ -34,8 +34,7 @@ using F = TForm1;
 constexpr const char *window = "";
 
 // What a screen reader says of each picture: what it shows, and the colour it is drawn in; of each
-// block, the words on it; and the sentences of the window's status, which tell whether the
-// exchange runs and with which period.
+// block, the words on it.
 // clang-format off
 const ComponentWords form1Words[] = {
     {"main_black",   "Системная шина",          "чёрный"},
@@ -53,6 +52,15 @@ const ComponentWords form1Words[] = {
     {"Panel3",       "OBJ",                     ""},
     {"Top panel",    "Скорость обмена",         ""},
 };
+// What the news of the exchange calls each place, by its first picture, in the order of the
+// handshake; and its sentences, which tell whether the exchange runs and with which period, and,
+// at a period long enough to say it, each change of the scene.
+const PlaceWords form1Places[] = {
+    {"arow_black_l", "Готовность"},
+    {"main_black",   "Шина"},
+    {"arow_black_r", "Управление"},
+    {"black_circle", "Устройство"},
+};
 // clang-format on
 
 const FormSettings form1Settings{
@@ -66,7 +74,12 @@ const FormSettings form1Settings{
     .words = form1Words,
     .status = {.running = "Обмен идёт, период %1 мс",
                .stopped = "Обмен остановлен",
-               .periodTimer = "Timer2"},
+               .stalled = "Обмен стоит: при периоде 0 мс фаза не сменяется",
+               .change = "%1: %2",
+               .also = " и ",
+               .between = ". ",
+               .periodTimer = "Timer2",
+               .places = form1Places},
 };
 
 // One row per component, in creation order; a panel's components follow it, indented.

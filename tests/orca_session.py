@@ -42,11 +42,13 @@ if orca.debug.debugFile:
 """
 
 
-def set_screen_reader_enabled():
+def set_accessibility_flags(enabled):
+    """Sets the session's accessibility flags, as a desktop's settings do."""
+    value = "true" if enabled else "false"
     for name in ("IsEnabled", "ScreenReaderEnabled"):
         subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
                         "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
-                        "string:org.a11y.Status", f"string:{name}", "variant:boolean:true"],
+                        "string:org.a11y.Status", f"string:{name}", f"variant:boolean:{value}"],
                        check=True, capture_output=True)
 
 
@@ -91,7 +93,7 @@ class ScreenReader:
                         XDG_CONFIG_HOME=config, LANG="ru_RU.UTF-8", LANGUAGE="ru",
                         LC_ALL="ru_RU.UTF-8")
         try:
-            set_screen_reader_enabled()
+            set_accessibility_flags(True)
             self.start(["speech-dispatcher", "-s", "-t", "0"], "speechd.log")
             socket = os.path.join(runtime, "speech-dispatcher", "speechd.sock")
             wait_for(lambda: os.path.exists(socket), 30, "speech-dispatcher")

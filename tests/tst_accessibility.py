@@ -193,11 +193,11 @@ class AccessibilityTest(unittest.TestCase):
         bindings = {action.getName(i): action.getKeyBinding(i) for i in range(action.nActions)}
         self.assertEqual(bindings["Increase"], "Up")
         self.assertEqual(bindings["Decrease"], "Down")
-        label = self.one(pyatspi.ROLE_LABEL, PERIOD_LABEL)
+        # Named by its caption, not also labelled by it: a screen reader would say it twice.
         labelled_by = [r for r in spin.getRelationSet()
                        if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
-        self.assertEqual(len(labelled_by), 1)
-        self.assertEqual(labelled_by[0].getTarget(0), label)
+        self.assertEqual(labelled_by, [])
+        label = self.one(pyatspi.ROLE_LABEL, PERIOD_LABEL)
         label_for = [r for r in label.getRelationSet()
                      if r.getRelationType() == pyatspi.RELATION_LABEL_FOR]
         self.assertEqual(label_for[0].getTarget(0), spin)

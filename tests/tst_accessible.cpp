@@ -1,6 +1,6 @@
 // The accessible interfaces of the main window, read in the process on a driven clock: what each
 // control says it is, that the spin button's actions step as the arrow buttons do, and what the
-// status line says as the exchange starts, changes its period and stops.
+// status line says as the exchange starts, changes its period and phase, and stops.
 #include "ManualTimerSource.h"
 #include "Unit1.h"
 #include "X11Tools.h"
@@ -77,6 +77,8 @@ private slots:
     void statusIsAnnouncedOncePerBurst();
     void statusIsToldAMomentAfterAChange_data();
     void statusIsToldAMomentAfterAChange();
+    void eachPhaseIsToldOnceAtALongPeriod_data();
+    void eachPhaseIsToldOnceAtALongPeriod();
 
 private:
     std::unique_ptr<ManualTimerSource> clock;
@@ -176,6 +178,12 @@ void tst_Accessible::eachPlaceShowsOneGraphicWithTheColourInView() {
             if (member && !accessible(form.get()->*member)->state().invisible)
                 showing << accessible(form.get()->*member)->text(QAccessible::Description);
         QCOMPARE(showing, QStringList{colours[place]});
+        // Its text, one line, is what a reader's review of the window reads: place and colour.
+        QAccessibleInterface *standIn = accessible(form.get()->*group->black);
+        QAccessibleTextInterface *line = standIn->textInterface();
+        QVERIFY(line);
+        QCOMPARE(line->text(0, line->characterCount()),
+                 standIn->text(QAccessible::Name) + QStringLiteral(": ") + colours[place]);
         // The same graphic stands for the place in every scene, so no state of it ever changes.
         QVERIFY(!accessible(form.get()->*group->black)->state().invisible);
     }
@@ -231,9 +239,8 @@ void tst_Accessible::spinButtonStepsAsTheArrowButtons() {
     QVERIFY(iface->editableTextInterface());
     QCOMPARE(iface->actionInterface()->keyBindingsForAction(action), QStringList{key});
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Скорость обмена данных с объектом"));
-    const auto label = iface->relations(QAccessible::Label);
-    QCOMPARE(label.size(), 1);
-    QCOMPARE(label.front().first, accessible(form->Label15));
+    // Named by its caption, not also labelled by it: a screen reader would say it twice.
+    QVERIFY(iface->relations(QAccessible::Label).isEmpty());
     QAccessibleValueInterface *value = iface->valueInterface();
     QCOMPARE(value->currentValue().toInt(), 400);
     QVERIFY(!value->minimumValue().isValid());
@@ -300,11 +307,17 @@ void tst_Accessible::statusSaysWhetherTheExchangeRunsAndItsPeriod() {
     QCOMPARE(line->role(), QAccessible::StatusBar);
     QCOMPARE(line->parent(), accessible(form.get()));
     QCOMPARE(line->text(QAccessible::Name), QStringLiteral("Обмен остановлен"));
-    // What a screen reader speaks on its own: the notification inside the line.
-    QCOMPARE(line->childCount(), 1);
+    // What a screen reader speaks on its own: the notification inside the line; and what it
+    // says of the line: its label, the scene.
+    QCOMPARE(line->childCount(), 2);
     QAccessibleInterface *notice = line->child(0);
     QCOMPARE(notice->role(), QAccessible::Notification);
     QCOMPARE(notice->parent(), line);
+    QAccessibleInterface *scene = line->child(1);
+    QCOMPARE(scene->parent(), line);
+    const auto labels = line->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.front().first, scene);
 
     const struct {
         const char *what;
@@ -462,6 +475,79 @@ void tst_Accessible::statusIsToldAMomentAfterAChange() {
     loop.exec();
     QCOMPARE(notYet, before);
     QCOMPARE(toldBy, sentence);
+}
+
+// At a period long enough to say it (3.5 s and more), each change of the scene is told once, as
+// the places that changed and their new colour, in the order of the handshake; at a shorter one
+// only the status sentence is told. The status line's label says the scene as it stands.
+void tst_Accessible::eachPhaseIsToldOnceAtALongPeriod_data() {
+    QTest::addColumn<int>("period");
+    QTest::addColumn<QStringList>("steps");  // Start, Stop, or milliseconds on the driven clock
+    QTest::addColumn<QStringList>("news");   // told after each step ("" for nothing new)
+    QTest::addColumn<QString>("sceneAfter"); // the scene the label says after the steps
+    const QStringList steps{"Start", "400", "4000", "4000", "4000"};
+    QTest::newRow("4000 ms") << 4000 << steps
+                             << QStringList{"Готовность и устройство: зелёный", "Шина: зелёный",
+                                            "Управление: зелёный",
+                                            "Управление и устройство: красный",
+                                            "Управление и устройство: зелёный"}
+                             << "Готовность: зелёный. Шина: зелёный. Управление: зелёный. "
+                                "Устройство: зелёный";
+    QTest::newRow("3000 ms") << 3000 << QStringList{"Start", "400", "3000", "3000"}
+                             << QStringList{"Обмен идёт, период 3000 мс", "", "", ""}
+                             << "Готовность: зелёный. Шина: зелёный. Управление: красный. "
+                                "Устройство: красный";
+    QTest::newRow("period 0") << 0 << QStringList{"Start", "400", "4000"}
+                              << QStringList{"Обмен стоит: при периоде 0 мс фаза не сменяется", "",
+                                             ""}
+                              << "Готовность: зелёный. Шина: зелёный. Управление: чёрный. "
+                                 "Устройство: зелёный";
+    QTest::newRow("Stop in the start delay")
+        << 4000 << QStringList{"Start", "Stop", "400"}
+        << QStringList{"Готовность и устройство: зелёный", "Обмен остановлен", ""}
+        << "Готовность: чёрный. Шина: чёрный. Управление: чёрный. Устройство: чёрный";
+}
+
+void tst_Accessible::eachPhaseIsToldOnceAtALongPeriod() {
+    QFETCH(int, period);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, news);
+    QFETCH(QString, sceneAfter);
+    if (!QAccessible::isActive())
+        QSKIP("the scene is read only while an accessibility bus listens");
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form.get()))
+        QSKIP("news is told only in the active window, and the window manager gave it none");
+    QObject *status = form->findChild<QObject *>(QStringLiteral("status"));
+    QVERIFY(status);
+    QAccessibleInterface *line = accessible(status);
+    QAccessibleInterface *notice = line->child(0);
+    form->SpinEdit1->setValue(period);
+    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(record);
+    const auto restore = qScopeGuard([previous] { QAccessible::installUpdateHandler(previous); });
+    const auto noticesShown = [] {
+        return std::count(
+            told.begin(), told.end(),
+            std::pair<QObject *, QAccessible::Event>{nullptr, QAccessible::ObjectShow});
+    };
+    for (int i = 0; i < steps.size(); ++i) {
+        told.clear();
+        if (steps[i] == QLatin1String("Start"))
+            QTest::mouseClick(form->Button1, Qt::LeftButton);
+        else if (steps[i] == QLatin1String("Stop"))
+            QTest::mouseClick(form->Button2, Qt::LeftButton);
+        else
+            clock->advance(steps[i].toInt());
+        // Longer than the moment the news waits for.
+        QTest::qWait(400);
+        QCOMPARE(noticesShown(), news[i].isEmpty() ? 0 : 1);
+        if (!news[i].isEmpty())
+            QCOMPARE(notice->text(QAccessible::Name), news[i]);
+    }
+    const auto labels = line->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QAccessibleTextInterface *scene = labels.front().first->textInterface();
+    QCOMPARE(scene->text(0, scene->characterCount()), sceneAfter);
 }
 
 int main(int argc, char *argv[]) {

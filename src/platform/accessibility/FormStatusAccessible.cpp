@@ -2,12 +2,15 @@
 
 #include "platform/accessibility/FormStatus.h"
 #include "platform/accessibility/FormStatusNoticeAccessible.h"
+#include "platform/accessibility/FormStatusSceneAccessible.h"
 
 FormStatusAccessible::FormStatusAccessible(FormStatus *status)
     : QAccessibleObject(status)
-    , notice_(QAccessible::registerAccessibleInterface(new FormStatusNoticeAccessible(status))) {}
+    , notice_(QAccessible::registerAccessibleInterface(new FormStatusNoticeAccessible(status)))
+    , scene_(QAccessible::registerAccessibleInterface(new FormStatusSceneAccessible(status))) {}
 
 FormStatusAccessible::~FormStatusAccessible() {
+    QAccessible::deleteAccessibleInterface(scene_);
     QAccessible::deleteAccessibleInterface(notice_);
 }
 
@@ -16,11 +19,22 @@ QAccessibleInterface *FormStatusAccessible::parent() const {
 }
 
 QAccessibleInterface *FormStatusAccessible::child(int index) const {
-    return index == 0 ? QAccessible::accessibleInterface(notice_) : nullptr;
+    switch (index) {
+    case 0:
+        return QAccessible::accessibleInterface(notice_);
+    case 1:
+        return QAccessible::accessibleInterface(scene_);
+    default:
+        return nullptr;
+    }
 }
 
 int FormStatusAccessible::indexOfChild(const QAccessibleInterface *child) const {
-    return child && child == QAccessible::accessibleInterface(notice_) ? 0 : -1;
+    if (!child)
+        return -1;
+    if (child == QAccessible::accessibleInterface(notice_))
+        return 0;
+    return child == QAccessible::accessibleInterface(scene_) ? 1 : -1;
 }
 
 QString FormStatusAccessible::text(QAccessible::Text kind) const {
@@ -33,4 +47,11 @@ QAccessible::State FormStatusAccessible::state() const {
     QAccessible::State state;
     state.readOnly = true;
     return state;
+}
+
+QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+FormStatusAccessible::relations(QAccessible::Relation match) const {
+    if (!(match & QAccessible::Label))
+        return {};
+    return {{QAccessible::accessibleInterface(scene_), QAccessible::Label}};
 }

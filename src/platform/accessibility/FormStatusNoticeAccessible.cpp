@@ -14,7 +14,7 @@ QAccessibleInterface *FormStatusNoticeAccessible::parent() const {
 }
 
 QString FormStatusNoticeAccessible::text(QAccessible::Text kind) const {
-    return kind == QAccessible::Name ? status_->sentence() : QString();
+    return kind == QAccessible::Name ? status_->news() : QString();
 }
 
 QAccessible::State FormStatusNoticeAccessible::state() const {

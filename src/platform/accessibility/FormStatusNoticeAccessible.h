@@ -4,9 +4,10 @@
 
 class FormStatus;
 
-// The news of a new status sentence: a notification inside the status line, named by the
-// sentence, shown anew at each change. Screen readers speak such a notification wherever the
-// focus is, and, inside a status bar, without naming its role. It has no object of its own.
+// The news of the status line: a notification inside it, named by the news (a new sentence, a
+// change of the scene), shown anew at each piece of news. Screen readers speak such a notification
+// wherever the focus is, and, inside a status bar, without naming its role. It has no object of its
+// own.
 class FormStatusNoticeAccessible : public QAccessibleInterface {
 public:
     explicit FormStatusNoticeAccessible(FormStatus *status);

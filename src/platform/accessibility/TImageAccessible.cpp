@@ -27,6 +27,16 @@ QString placeColour(const QVarLengthArray<TImage *, 4> &pictures) {
 TImageAccessible::TImageAccessible(TImage *image)
     : QAccessibleWidget(image, QAccessible::Graphic) {}
 
+void *TImageAccessible::interface_cast(QAccessible::InterfaceType type) {
+    if (type == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface *>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+QString TImageAccessible::line() const {
+    return QStringLiteral("%1: %2").arg(text(QAccessible::Name), text(QAccessible::Description));
+}
+
 QString TImageAccessible::text(QAccessible::Text kind) const {
     if (kind != QAccessible::Description)
         return QAccessibleWidget::text(kind);
@@ -39,6 +49,11 @@ QAccessible::State TImageAccessible::state() const {
     if (standIn(static_cast<const TImage *>(widget())) != widget())
         state.invisible = true;
     return state;
+}
+
+std::vector<TImage *> TImageAccessible::placeOf(const TImage *picture) {
+    const QVarLengthArray<TImage *, 4> pictures = place(picture);
+    return {pictures.begin(), pictures.end()};
 }
 
 TImage *TImageAccessible::standIn(const TImage *picture) {

@@ -70,17 +70,9 @@ QAccessible::State TSpinEditAccessible::state() const {
     return state;
 }
 
-QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
-TSpinEditAccessible::relations(QAccessible::Relation match) const {
-    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> found;
-    if (match & QAccessible::Label)
-        if (QAccessibleInterface *caption = label())
-            found.append({caption, QAccessible::Label});
-    return found;
-}
-
+// The first action's keys are read as the control's own shortcut, which a key that steps is not.
 QStringList TSpinEditAccessible::actionNames() const {
-    return QStringList{increaseAction(), decreaseAction()} + QAccessibleWidget::actionNames();
+    return QAccessibleWidget::actionNames() + QStringList{increaseAction(), decreaseAction()};
 }
 
 void TSpinEditAccessible::doAction(const QString &actionName) {

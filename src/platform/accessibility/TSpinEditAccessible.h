@@ -6,9 +6,10 @@ class TSpinEdit;
 
 // The spin edit as assistive technology sees it: one editable spin button whose value is the
 // spin edit's value (bounded only when the spin edit is), whose text is its field's, named by
-// the label that points at it, and which steps up and down as the arrow buttons do. The field
-// and the arrow buttons are parts of it, not objects of their own; what is asked of its text is
-// answered by Qt's own reading of the field.
+// the label that points at it (and not also labelled by it, or a reader says the caption twice),
+// and which steps up and down as the arrow buttons do. The field and the arrow buttons are parts
+// of it, not objects of their own; what is asked of its text is answered by Qt's own reading of
+// the field.
 class TSpinEditAccessible : public QAccessibleWidget,
                             public QAccessibleValueInterface,
                             public QAccessibleTextInterface,
@@ -22,8 +23,6 @@ public:
     int childCount() const override { return 0; }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
-    relations(QAccessible::Relation match) const override;
 
     QStringList actionNames() const override;
     void doAction(const QString &actionName) override;

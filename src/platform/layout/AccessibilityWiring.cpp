@@ -1,15 +1,42 @@
 #include "platform/layout/AccessibilityWiring.h"
 
 #include "platform/accessibility/FormStatus.h"
+#include "platform/accessibility/TImageAccessible.h"
 #include "platform/controls/TForm.h"
+#include "platform/controls/TImage.h"
 #include "platform/controls/TLabel.h"
 #include "platform/timers/TTimer.h"
 
+namespace {
+
+QString sentence(const char *utf8) {
+    return utf8 ? QString::fromUtf8(utf8) : QString();
+}
+
+// Each named place with its pictures.
+std::vector<FormStatus::Place> places(const BuiltComponents &built, const StatusWords &words) {
+    std::vector<FormStatus::Place> found;
+    for (const PlaceWords &place : words.places) {
+        const auto *first = qobject_cast<const TImage *>(findBuilt(built, place.component));
+        if (!first)
+            continue;
+        FormStatus::Place named{sentence(place.name), {}};
+        for (const TImage *picture : TImageAccessible::placeOf(first))
+            named.pictures.push_back(picture);
+        found.push_back(std::move(named));
+    }
+    return found;
+}
+
+} // namespace
+
 FormStatus *makeFormStatus(TForm &form, const StatusWords &words) {
-    const auto sentence = [](const char *utf8) {
-        return utf8 ? QString::fromUtf8(utf8) : QString();
-    };
-    return new FormStatus(&form, sentence(words.running), sentence(words.stopped));
+    return new FormStatus(&form, {.running = sentence(words.running),
+                                  .stopped = sentence(words.stopped),
+                                  .stalled = sentence(words.stalled),
+                                  .change = sentence(words.change),
+                                  .also = sentence(words.also),
+                                  .between = sentence(words.between)});
 }
 
 void describeForAssistiveTechnology(const BuiltComponents &built, const FormSettings &settings,
@@ -28,5 +55,6 @@ void describeForAssistiveTechnology(const BuiltComponents &built, const FormSett
             timers.push_back(timer);
     }
     const char *periodTimer = settings.status.periodTimer ? settings.status.periodTimer : "";
-    status.watch(std::move(timers), qobject_cast<TTimer *>(findBuilt(built, periodTimer)));
+    status.watch(std::move(timers), qobject_cast<TTimer *>(findBuilt(built, periodTimer)),
+                 places(built, settings.status));
 }

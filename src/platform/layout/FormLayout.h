@@ -51,11 +51,22 @@ struct ComponentWords {
     const char *description;
 };
 
+// What the news of the form's status line calls a place of pictures, by the place's first picture.
+struct PlaceWords {
+    const char *component;
+    const char *name;
+};
+
 // The sentences of the form's status line for assistive technology (UTF-8).
 struct StatusWords {
     const char *running = nullptr; // %1 stands for the period in milliseconds
     const char *stopped = nullptr;
+    const char *stalled = nullptr;     // running with a period of 0
+    const char *change = nullptr;      // %1 for the places, %2 for their colour
+    const char *also = nullptr;        // between two places of one change
+    const char *between = nullptr;     // between two changes of one piece of news
     const char *periodTimer = nullptr; // the name of the timer whose interval is the period
+    std::span<const PlaceWords> places = {};
 };
 
 // The window's own settings.

@@ -1,5 +1,6 @@
 #include "platform/application/SessionServices.h"
 
+#include "platform/application/linux/AccessibilityFlagsWatcher.h"
 #include "platform/application/linux/RegistryGate.h"
 #include "platform/application/linux/RegistryReannouncer.h"
 #include "platform/application/linux/SessionEndSignals.h"
@@ -12,6 +13,8 @@ struct SessionServices::Parts {
 
     // Qt's bridge to the accessibility bus connects once the loop runs.
     RegistryReannouncer registryReannouncer;
+    // A screen reader turned on after the start finds the program as if it had been on before.
+    AccessibilityFlagsWatcher accessibilityFlags;
     // A signal that ends the session, caught since the start of main, is read in the loop.
     SessionEndWatcher sessionEnd;
     // Last of those told of the bridge's turning on, so that holding it back reaches them all.
