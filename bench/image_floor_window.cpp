@@ -7,19 +7,14 @@
 // once, as a description change.
 //
 //   bench_image_floor_window PERIOD_MS X Y   a 233 x 57 window at X,Y (logical pixels)
+#include "QtFloor.h"
 #include "pictures/Pictures.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QPainter>
-#include <QSocketNotifier>
 #include <QWidget>
 
 #include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <sys/timerfd.h>
-#include <unistd.h>
 
 namespace {
 
@@ -81,50 +76,16 @@ private:
     int shown_ = 0;
 };
 
-void arm(int timer, long periodNs) {
-    const itimerspec once{{0, 0}, {periodNs / 1000000000, periodNs % 1000000000}};
-    timerfd_settime(timer, 0, &once, nullptr);
-}
-
-void setUnlessSet(const char *name, const char *value) {
-    if (qEnvironmentVariableIsEmpty(name))
-        qputenv(name, value);
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: bench_image_floor_window PERIOD_MS X Y\n");
-        return 2;
-    }
-    const long periodNs = std::atol(argv[1]) * 1000000L;
-    if (periodNs <= 0)
-        return 2;
-    setUnlessSet("QT_XCB_NO_MITSHM", "1");
-    setUnlessSet("QT_NO_GLIB", "1");
-    QApplication application(argc, argv);
-
-    QWidget window;
-    window.setAttribute(Qt::WA_NoSystemBackground);
-    window.setFixedSize(windowSize);
-    window.move(std::atoi(argv[2]), std::atoi(argv[3]));
-    Box arrow(&window, arrowBox, pictures::controlArrow);
-    Box disc(&window, discBox, pictures::disc);
-    window.show();
-
-    const int timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
-    QSocketNotifier expiry(timer, QSocketNotifier::Read);
-    int colour = 1;
-    QObject::connect(&expiry, &QSocketNotifier::activated, [&] {
-        unsigned long long expiries = 0;
-        if (read(timer, &expiries, sizeof expiries) != sizeof expiries)
-            return;
-        arm(timer, periodNs);
-        colour ^= 1;
-        arrow.setColour(colour);
-        disc.setColour(colour);
+    return runQtFloor(argc, argv, "bench_image_floor_window", windowSize, [](QWidget &window) {
+        auto *arrow = new Box(&window, arrowBox, pictures::controlArrow);
+        auto *disc = new Box(&window, discBox, pictures::disc);
+        return [arrow, disc, colour = 1]() mutable {
+            colour ^= 1;
+            arrow->setColour(colour);
+            disc->setColour(colour);
+        };
     });
-    arm(timer, periodNs);
-    return application.exec();
 }
