@@ -34,6 +34,13 @@ function(add_windows_screen_test name program dpi)
         ENVIRONMENT "HANDSHAKE_WINE_DPI=${dpi};XVFB_SCREEN=1920x1080;LC_ALL=C.UTF-8" TIMEOUT 300)
 endfunction()
 
+# The real program ended as a session ends it, on Windows's own screens.
+add_executable(tst_session_windows tst_session_windows.cpp)
+target_link_libraries(tst_session_windows PRIVATE Qt6::Test)
+target_compile_definitions(tst_session_windows PRIVATE HANDSHAKE_PROGRAM="$<TARGET_FILE:handshake>")
+add_dependencies(tst_session_windows handshake)
+add_windows_screen_test(tst_session_windows tst_session_windows 96)
+
 # Every test made before this is called: the fonts folder, and Wine's processes ended once the
 # last test is done.
 function(run_tests_under_wine)
