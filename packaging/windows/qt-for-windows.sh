@@ -76,6 +76,8 @@ if [ -d "$prefix" ]; then
     exit 0
 fi
 
+# Holding the lock, any build folder left is a killed build's.
+rm -rf "$store"/.build-*
 work=$(mktemp -d "$store/.build-XXXXXX")
 trap 'rm -rf "$work"' EXIT INT TERM
 
