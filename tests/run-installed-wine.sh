@@ -18,8 +18,12 @@ HOME=$work/home
 # Quiet; no prompts for Wine's .NET and HTML engines; no Linux menu entries for the Start menu.
 WINEDEBUG=-all
 WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export WINEPREFIX HOME WINEDEBUG WINEDLLOVERRIDES
+# Windows has none of the host's fonts, DejaVu among them: Wine, which would show them through
+# fontconfig, gets an empty font configuration, and the program has only the fonts it ships.
+FONTCONFIG_FILE=$work/fonts.conf
+export WINEPREFIX HOME WINEDEBUG WINEDLLOVERRIDES FONTCONFIG_FILE
 mkdir "$HOME" "$WINEPREFIX"
+echo "<fontconfig><cachedir>$work/fontconfig</cachedir></fontconfig>" >"$FONTCONFIG_FILE"
 trap 'wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; rm -rf "$work"' EXIT INT TERM
 
 fail() {
