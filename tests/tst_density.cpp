@@ -1,4 +1,5 @@
-// The layout on screens of other text densities (run with QT_FONT_DPI 96, 120, 144 and 168): Qt
+// The layout on screens of other text densities (run with QT_FONT_DPI 96, 120, 144 and 168, and
+// on Windows's own screens at 96, 120, 144 and 192 dpi): Qt
 // scales by whole device pixels only, the rest of the density reaches the form, and the form's
 // density rule rescales the controls, never the window's outer size or the pictures. Also where the
 // window opens when its stored box does not lie on the screen.
@@ -59,13 +60,20 @@ private slots:
 
 private:
     TForm1 *form = nullptr;
-    int density = 96; // the one this run asks for
+    int asked = 96;   // the density this run asks for
+    int ratio = 1;    // the whole device pixels Qt scales by
+    int density = 96; // what is left of it to the form
 };
 
 void tst_Density::initTestCase() {
-    density = qEnvironmentVariableIntValue("QT_FONT_DPI");
-    QVERIFY2(density == 96 || density == 120 || density == 144 || density == 168,
-             "run with QT_FONT_DPI 96/120/144/168");
+    // QT_FONT_DPI, or under Wine the display setting of the Wine prefix.
+    asked = qEnvironmentVariableIsSet("HANDSHAKE_WINE_DPI")
+                ? qEnvironmentVariableIntValue("HANDSHAKE_WINE_DPI")
+                : qEnvironmentVariableIntValue("QT_FONT_DPI");
+    QVERIFY2(asked == 96 || asked == 120 || asked == 144 || asked == 168 || asked == 192,
+             "run with QT_FONT_DPI 96/120/144/168 or HANDSHAKE_WINE_DPI 96/120/144/192");
+    ratio = asked / 96;
+    density = asked / ratio;
     Application->createForm(form);
 }
 
@@ -75,9 +83,9 @@ void tst_Density::cleanupTestCase() {
 
 void tst_Density::wholeDevicePixelsAndTheRestToTheForm() {
     // Qt alone would scale by 1.25, 1.5 or 1.75; whole pixels only leave it at 1, and the form
-    // sees the screen's whole density instead.
-    QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.0);
-    QCOMPARE(form->devicePixelRatio(), 1.0);
+    // sees the screen's whole density instead. At 192 dpi Qt scales by 2 and leaves 96.
+    QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), double(ratio));
+    QCOMPARE(form->devicePixelRatio(), double(ratio));
     QCOMPARE(form->pixelsPerInch(), density);
 }
 
