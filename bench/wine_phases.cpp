@@ -5,7 +5,9 @@
 //   early: a timer that comes early is set again for the rest;
 //   the two raw alarms beneath them, where an early one is what costs a source its second setting;
 //   the plain Win32 floor (bench_win32_floor: a waitable timer and FillRect, no Qt),
-// and prints the median, 99th percentile and largest lateness in ms and how many came early.
+// and prints the median, 99th percentile and largest lateness in ms, how many came early, and how
+// many phases took a second or third alarm (the alarms are counted as the events the loop hands
+// to Qt's timers and to the waitable timer's notifier).
 //   bench_wine_phases [PHASES]
 #include "platform/timers/QtTimerSource.h"
 #include "platform/timers/WaitableTimerSource.h"
@@ -23,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,15 +52,45 @@ private:
     bool green_ = false;
 };
 
-void report(const char *what, std::vector<double> lateness) {
+// Counts the alarms that ring between two phases' ends.
+class AlarmCounter : public QObject {
+public:
+    int takeCount() { return std::exchange(count_, 0); }
+
+protected:
+    bool eventFilter(QObject *receiver, QEvent *event) override {
+        if ((event->type() == QEvent::Timer && qobject_cast<QTimer *>(receiver)) ||
+            event->type() == QEvent::WinEventAct)
+            ++count_;
+        return false;
+    }
+
+private:
+    int count_ = 0;
+};
+AlarmCounter *alarms = nullptr;
+
+struct Phases {
+    std::vector<double> lateness;
+    std::vector<int> alarms;
+};
+
+void report(const char *what, const Phases &phases) {
+    std::vector<double> lateness = phases.lateness;
     std::sort(lateness.begin(), lateness.end());
     const auto at = [&](double fraction) {
         return lateness[std::min(lateness.size() - 1, std::size_t(fraction * lateness.size()))];
     };
     const long early =
         std::count_if(lateness.begin(), lateness.end(), [](double l) { return l < 0; });
-    std::printf("%-34s median %6.3f  p99 %6.3f  max %6.3f  early %ld of %zu\n", what, at(0.5),
-                at(0.99), lateness.back(), early, lateness.size());
+    const auto takingMore = [&](int alarmsAtLeast) -> long {
+        return std::count_if(phases.alarms.begin(), phases.alarms.end(),
+                             [&](int count) { return count >= alarmsAtLeast; });
+    };
+    std::printf("%-34s median %6.3f  p99 %6.3f  max %6.3f  early %ld of %zu  set again %ld, "
+                "twice %ld\n",
+                what, at(0.5), at(0.99), lateness.back(), early, lateness.size(), takingMore(2),
+                takingMore(3));
     std::fflush(stdout);
 }
 
@@ -66,9 +99,10 @@ double msSince(Clock::time_point deadline) {
 }
 
 // Runs `phases` phases; `arm` starts one phase's countdown and calls back when it ends.
-std::vector<double> phasesOf(Picture &picture, int phases,
-                             const std::function<void(std::function<void()>)> &arm) {
-    std::vector<double> lateness;
+Phases phasesOf(Picture &picture, int phases,
+                const std::function<void(std::function<void()>)> &arm) {
+    Phases measured;
+    std::vector<double> &lateness = measured.lateness;
     QEventLoop loop;
     std::function<void()> next;
     Clock::time_point deadline;
@@ -76,6 +110,7 @@ std::vector<double> phasesOf(Picture &picture, int phases,
         deadline = Clock::now() + std::chrono::milliseconds(periodMs);
         arm([&] {
             lateness.push_back(msSince(deadline));
+            measured.alarms.push_back(alarms->takeCount());
             picture.nextPhase();
             if (int(lateness.size()) < phases)
                 next();
@@ -83,12 +118,13 @@ std::vector<double> phasesOf(Picture &picture, int phases,
                 loop.quit();
         });
     };
+    alarms->takeCount();
     next();
     loop.exec();
-    return lateness;
+    return measured;
 }
 
-std::vector<double> throughSource(TimerSource &source, Picture &picture, int phases) {
+Phases throughSource(TimerSource &source, Picture &picture, int phases) {
     TimerSource::Id id = 0;
     return phasesOf(picture, phases, [&](std::function<void()> ended) {
         id = source.start(periodMs, [&source, &id, ended] {
@@ -98,13 +134,13 @@ std::vector<double> throughSource(TimerSource &source, Picture &picture, int pha
     });
 }
 
-std::vector<double> rawQtTimer(Picture &picture, int phases) {
+Phases rawQtTimer(Picture &picture, int phases) {
     return phasesOf(picture, phases, [](std::function<void()> ended) {
         QTimer::singleShot(periodMs, Qt::PreciseTimer, ended);
     });
 }
 
-std::vector<double> rawWaitableTimer(Picture &picture, int phases) {
+Phases rawWaitableTimer(Picture &picture, int phases) {
     HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, 0x00000002, TIMER_ALL_ACCESS);
     QWinEventNotifier notifier(timer);
     std::function<void()> pending;
@@ -123,6 +159,9 @@ std::vector<double> rawWaitableTimer(Picture &picture, int phases) {
 
 int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
+    AlarmCounter counter;
+    alarms = &counter;
+    application.installEventFilter(&counter);
     const int phases = argc > 1 ? std::max(100, std::atoi(argv[1])) : 1000;
     std::printf("%d phases of %d ms each\n", phases, periodMs);
     Picture picture;
