@@ -1,5 +1,6 @@
 // The layout on screens of other text densities (run with QT_FONT_DPI 96, 120, 144 and 168, and
-// 201 and 275, which whole device pixels leave at 100.5 and 137.5, read rounded): Qt
+// 201 and 275, which whole device pixels leave at 100.5 and 137.5, read rounded; or on
+// Windows's own screens at 96, 120, 144 and 192 dpi): Qt
 // scales by whole device pixels only, the rest of the density reaches the form, and the form's
 // density rule rescales the controls, never the window's outer size or the pictures. Also where the
 // window opens when its stored box does not lie on the screen.
@@ -18,12 +19,12 @@ namespace {
 // What Qt makes of the screen's density: whole device pixels, and the rest for the form, which
 // reads it rounded.
 struct Screen {
-    int fontDpi; // QT_FONT_DPI
+    int fontDpi; // QT_FONT_DPI, or Windows's display setting
     qreal ratio;
     int pixelsPerInch;
 };
-const Screen screens[] = {{96, 1, 96},   {120, 1, 120}, {144, 1, 144},
-                          {168, 1, 168}, {201, 2, 101}, {275, 2, 138}};
+const Screen screens[] = {{96, 1, 96},   {120, 1, 120}, {144, 1, 144}, {168, 1, 168},
+                          {201, 2, 101}, {275, 2, 138}, {192, 2, 96}};
 
 // By the density the form sees.
 struct AtDensity {
@@ -86,10 +87,14 @@ private:
 };
 
 void tst_Density::initTestCase() {
-    const int fontDpi = qEnvironmentVariableIntValue("QT_FONT_DPI");
+    // QT_FONT_DPI, or under Wine the display setting of the Wine prefix.
+    const int fontDpi = qEnvironmentVariableIsSet("HANDSHAKE_WINE_DPI")
+                            ? qEnvironmentVariableIntValue("HANDSHAKE_WINE_DPI")
+                            : qEnvironmentVariableIntValue("QT_FONT_DPI");
     const auto asked = std::find_if(std::begin(screens), std::end(screens),
                                     [&](const Screen &known) { return known.fontDpi == fontDpi; });
-    QVERIFY2(asked != std::end(screens), "run with QT_FONT_DPI 96/120/144/168/201/275");
+    QVERIFY2(asked != std::end(screens),
+             "run with QT_FONT_DPI 96/120/144/168/201/275 or HANDSHAKE_WINE_DPI 96/120/144/192");
     screen = *asked;
     density = screen.pixelsPerInch;
     Application->createForm(form);
@@ -102,7 +107,7 @@ void tst_Density::cleanupTestCase() {
 void tst_Density::wholeDevicePixelsAndTheRestToTheForm() {
     // Qt alone would scale by 1.25, 1.5 or 1.75; whole pixels only leave it at 1, and the form
     // sees the screen's whole density instead. 2.09 and 2.86 become 2, and the form sees the
-    // half that is left, rounded.
+    // half that is left, rounded; at 192 dpi Qt scales by 2 and leaves 96.
     QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), screen.ratio);
     QCOMPARE(form->devicePixelRatio(), screen.ratio);
     QCOMPARE(form->pixelsPerInch(), density);

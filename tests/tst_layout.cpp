@@ -1,6 +1,7 @@
 // The window's layout as loaded: every component's kind, parent, place, caption, font, stacking
 // and the keyboard's tab chain.
 #include "Unit1.h"
+#include "platform/application/TApplication.h"
 #include "platform/layout/DensityRule.h"
 #include "platform/layout/FormLoader.h"
 
@@ -379,5 +380,10 @@ void tst_Layout::densityScalesTheWindowFontFirst() {
         QVERIFY(adapted.textHeight > 13);
 }
 
-QTEST_MAIN(tst_Layout)
+// The program's own application object: it brings the fonts where the system has none.
+int main(int argc, char *argv[]) {
+    TApplication application(argc, argv);
+    tst_Layout test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_layout.moc"

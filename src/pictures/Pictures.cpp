@@ -242,11 +242,12 @@ using ControlArrowPicture = Picture<arrowWidth, arrowHeight, drawArrow<Heading::
 using ReadinessArrowPicture = Picture<arrowWidth, arrowHeight, drawArrow<Heading::Left>>;
 using DiscPicture = Picture<discWidth, discHeight, drawDisc>;
 
-// Linux maps the pages of a file around the one read, in aligned blocks of 64 KiB
-// (fault-around), and counts them to the process. The members the window shows at rest (every
-// group in black) come first; the others start a block of their own, so that until an exchange
-// shows them they are neither read nor counted.
-constexpr std::size_t faultAroundBlock = 64 * 1024;
+// The system maps the pages of a file around the one read, in aligned blocks (Linux's
+// fault-around: 64 KiB; the build gives each system's block, HANDSHAKE_READ_AROUND_BLOCK), and
+// counts them to the process. The members the window shows at rest (every group in black) come
+// first; the others start a block of their own, so that until an exchange shows them they are
+// neither read nor counted.
+constexpr std::size_t faultAroundBlock = HANDSHAKE_READ_AROUND_BLOCK;
 
 struct Members {
     BusPicture::Pixels busBlack;

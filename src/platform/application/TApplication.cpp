@@ -4,6 +4,7 @@
 #include "platform/application/QtSettings.h"
 #include "platform/application/QtTranslations.h"
 #include "platform/application/SessionServices.h"
+#include "platform/application/ShippedFonts.h"
 #include "platform/controls/TForm.h"
 
 #include <QFileInfo>
@@ -50,6 +51,7 @@ TApplication::TApplication(int argc, char **argv)
     setHandlerErrorReporter([this](const std::exception &error) { showException(error); });
     setApplicationName(title_);
     installTranslator(new QtTranslations(QLocale(), this));
+    shippedFonts::add();
     // From pixels compiled in: a PNG resource would load Qt's image plugins at every start.
     setWindowIcon(QIcon(QPixmap::fromImage(pictures::applicationIcon())));
     // Qt's styles keep drawn pieces of buttons and frames in the pixmap cache, whose upkeep wakes
