@@ -8,7 +8,9 @@ add_custom_command(OUTPUT ${iconFile}
     VERBATIM)
 add_custom_target(windows_icon DEPENDS ${iconFile})
 
-string(REPLACE "." "," HANDSHAKE_VERSION_COMMAS "${HANDSHAKE_VERSION}")
+# The numeric version has four 16-bit fields: the Windows Installer version's three and a 0; the
+# text fields carry the whole Debian version, which names the commit.
+string(REPLACE "." "," HANDSHAKE_VERSION_COMMAS "${HANDSHAKE_MSI_VERSION}")
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE HANDSHAKE_COPYRIGHT REGEX "^Copyright")
 configure_file(handshake.rc.in handshake.rc @ONLY)
 set(resourceScript ${CMAKE_CURRENT_BINARY_DIR}/handshake.rc)
