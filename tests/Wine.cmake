@@ -25,14 +25,23 @@ file(WRITE ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/qt.conf
 set(wineFontFolder Z:${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/fonts)
 
 # add_windows_screen_test(NAME PROGRAM DPI [ARGS...]): PROGRAM on Windows's own screens (in an
-# Xvfb) set to the density DPI, as the display settings set it, each density in a prefix of its own.
+# Xvfb) set to the density DPI, as the display settings set it, in a Wine prefix of its own.
 function(add_windows_screen_test name program dpi)
     add_test(NAME ${name}
              COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/run-under-xvfb.sh ${wineRunner}
                      $<TARGET_FILE:${program}> ${ARGN})
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "HANDSHAKE_WINE_DPI=${dpi};XVFB_SCREEN=1920x1080;LC_ALL=C.UTF-8" TIMEOUT 300)
+        ENVIRONMENT
+            "HANDSHAKE_WINE_PREFIX=${name};HANDSHAKE_WINE_DPI=${dpi};XVFB_SCREEN=1920x1080;LC_ALL=C.UTF-8"
+        TIMEOUT 300)
 endfunction()
+
+# The real program ended as a session ends it, on Windows's own screens.
+add_executable(tst_session_windows tst_session_windows.cpp)
+target_link_libraries(tst_session_windows PRIVATE Qt6::Test)
+target_compile_definitions(tst_session_windows PRIVATE HANDSHAKE_PROGRAM="$<TARGET_FILE:handshake>")
+add_dependencies(tst_session_windows handshake)
+add_windows_screen_test(tst_session_windows tst_session_windows 96)
 
 # Every test made before this is called: the fonts folder, and Wine's processes ended once the
 # last test is done.

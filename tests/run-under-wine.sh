@@ -7,7 +7,9 @@
 # in it (each start would cost some 2.5 s without it); it ends 30 s after its last program, and the
 # test command's last test ends it at once (run-under-wine.sh STATE_DIR --end). The screens of a
 # prefix are set to the density HANDSHAKE_WINE_DPI (96 unless set), as Windows's display settings
-# set it; each density has its own prefix, so that tests at different densities may run at once.
+# set it. Programs on Qt's offscreen platform share one prefix; one on a real display (in an Xvfb
+# of its own) gets the prefix HANDSHAKE_WINE_PREFIX names, as Wine's desktop stays on the display
+# of the program that opened it first.
 # Wine hands a program no variable whose name starts with QT_: each one is passed as WINEQT_, which
 # Wine hands on as QT_. QtTest writes to the debugger's output unless told otherwise.
 set -eu
@@ -29,7 +31,8 @@ done
 shift
 
 dpi=${HANDSHAKE_WINE_DPI:-96}
-WINEPREFIX=$state/prefix-${dpi}dpi
+prefix=${HANDSHAKE_WINE_PREFIX:-offscreen}-${dpi}dpi
+WINEPREFIX=$state/prefix-$prefix
 HOME=$state/home
 XDG_CONFIG_HOME=$HOME/.config
 XDG_CACHE_HOME=$HOME/.cache
@@ -40,7 +43,7 @@ XDG_DATA_HOME=$HOME/.local/share
 FONTCONFIG_FILE=$state/fonts.conf
 export FONTCONFIG_FILE
 # No Mono or Gecko installers asked for while the prefix is made; no debug channels on stderr.
-WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}
 WINEDEBUG=${WINEDEBUG:--all}
 export WINEPREFIX HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME WINEDLLOVERRIDES WINEDEBUG
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
@@ -58,10 +61,12 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
     fi
     # Returns at once; a server that runs already for this prefix is kept.
     wineserver -p30 2>/dev/null 9>&- || true
-) 9>"$state/prefix-${dpi}dpi.lock"
+) 9>"$WINEPREFIX.lock"
 
-# The X tests' session asks for Qt's X platform, which is Linux's; Windows has its own.
+# The X tests' session asks for Qt's X platform, which is Linux's; Windows has its own. An offscreen
+# program needs no display, and Wine's desktop is kept off the user's.
 [ "${QT_QPA_PLATFORM:-}" = xcb ] && unset QT_QPA_PLATFORM
+[ "${QT_QPA_PLATFORM:-}" = offscreen ] && unset DISPLAY
 for name in $(env | sed -n 's/^\(QT_[A-Za-z0-9_]*\)=.*/\1/p'); do
     eval "WINE$name=\$$name"
     export "WINE$name"

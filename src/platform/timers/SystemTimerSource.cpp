@@ -4,7 +4,8 @@
 #include <QPointer>
 
 // The system's timer source, chosen when the program is built: the kernel's timer where there is
-// one, Windows's waitable timer there, the event loop's precise timers elsewhere.
+// one, Windows's waitable timer where the build asks for it, the event loop's precise timers
+// elsewhere.
 #if defined(HANDSHAKE_KERNEL_TIMER_SOURCE)
 #include "platform/timers/KernelTimerSource.h"
 using SystemTimerSource = KernelTimerSource;
