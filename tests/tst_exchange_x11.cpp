@@ -1,5 +1,6 @@
 // The exchange as the user sees it: in a real X server, with the system's timers, a click on Start
 // turns the indicators on the screen green and red in order and on time, and Stop turns them black.
+#include "ColourChanges.h"
 #include "Unit1.h"
 #include "X11Tools.h"
 #include "pictures/Pictures.h"
@@ -65,11 +66,6 @@ QPoint lineWorkPixel(const QImage &picture) {
 }
 
 // When an indicator turned to a colour, in ms from the Start click.
-struct Change {
-    qint64 ms;
-    QString colour;
-};
-
 // The changes due from Start on, up to `until` ms: readiness and disc green at once, the bus green
 // after the start delay, then control arrow and disc red and green by turns, one period each.
 QList<Change> dueChanges(Indicator indicator, qint64 until) {
@@ -84,13 +80,6 @@ QList<Change> dueChanges(Indicator indicator, qint64 until) {
         for (qint64 ms = 400 + 2 * period, n = 0; ms <= until; ms += period, ++n)
             due << Change{ms, n % 2 == 0 ? "red" : "green"};
     return due;
-}
-
-QString describe(const QList<Change> &changes) {
-    QStringList parts;
-    for (const Change &change : changes)
-        parts << QString("%1 at %2").arg(change.colour).arg(change.ms);
-    return parts.join(", ");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // shows the stated pictures where the layout puts them on the window's silver; after Start the
 // disc turns green and then alternates red and green at the period the spin box is given (400 ms
 // and 50 ms); Stop turns it black; closing the window ends the program with exit code 0.
+#include "ColourChanges.h"
 #include "StatedPictures.h"
 #include "X11Tools.h"
 
@@ -53,18 +54,6 @@ QString colourName(QRgb pixel) {
         return "red";
     }
     return QColor(pixel).name();
-}
-
-struct Change {
-    qint64 ms; // since the click on Start
-    QString colour;
-};
-
-QString describe(const QList<Change> &changes) {
-    QStringList parts;
-    for (const Change &change : changes)
-        parts << QString("%1 at %2").arg(change.colour).arg(change.ms);
-    return parts.join(", ");
 }
 
 } // namespace
