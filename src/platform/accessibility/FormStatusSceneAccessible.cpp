@@ -2,23 +2,6 @@
 
 #include "platform/accessibility/FormStatus.h"
 
-FormStatusSceneAccessible::FormStatusSceneAccessible(FormStatus *status)
-    : status_(status) {}
-
-bool FormStatusSceneAccessible::isValid() const {
-    return status_ != nullptr;
-}
-
-QAccessibleInterface *FormStatusSceneAccessible::parent() const {
-    return QAccessible::queryAccessibleInterface(status_);
-}
-
-QAccessible::State FormStatusSceneAccessible::state() const {
-    QAccessible::State state;
-    state.readOnly = true;
-    return state;
-}
-
 QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
 FormStatusSceneAccessible::relations(QAccessible::Relation match) const {
     if (!(match & QAccessible::Labelled))
@@ -32,5 +15,5 @@ void *FormStatusSceneAccessible::interface_cast(QAccessible::InterfaceType type)
 }
 
 QString FormStatusSceneAccessible::line() const {
-    return status_->scene();
+    return status()->scene();
 }
