@@ -1,5 +1,7 @@
 #include "platform/controls/TForm.h"
 
+#include "platform/controls/WindowFrame.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -33,12 +35,13 @@ void TForm::runCreateHandler() {
         onCreate_(this);
 }
 
-void TForm::showAtDesignedPlace() {
+void TForm::showAtDesignedPlace(Qt::WindowState state) {
     // The frame's size is known only once the window manager has framed the window; until then
     // the whole stored size goes to the client area, and settleOuterSize() corrects it.
     const QRect outer = openingFrame();
     resize(outer.size());
     move(outer.topLeft());
+    setWindowState(state);
     show();
 }
 
@@ -79,7 +82,8 @@ bool TForm::event(QEvent *event) {
 void TForm::settleOuterSize() {
     if (outerSizeSettled_ || !windowHandle() || !isVisible())
         return;
-    const QMargins frame = windowHandle()->frameMargins();
+    const QMargins uncounted = uncountedFrame(*windowHandle());
+    const QMargins frame = windowHandle()->frameMargins() + uncounted;
     if (frame.isNull())
         return;
     outerSizeSettled_ = true;
@@ -88,5 +92,6 @@ void TForm::settleOuterSize() {
     const QRect outer = openingFrame();
     resize(outer.width() - frame.left() - frame.right(),
            outer.height() - frame.top() - frame.bottom());
-    move(outer.topLeft());
+    // Qt places the frame it counts; the outer edge lies that much further out.
+    move(outer.topLeft() + QPoint(uncounted.left(), uncounted.top()));
 }

@@ -27,7 +27,8 @@ public:
     // the window.
     void fitExtentToControls();
     void runCreateHandler();
-    void showAtDesignedPlace();
+    // Shows the window at its stored place, or maximised over it (restoring returns it there).
+    void showAtDesignedPlace(Qt::WindowState state = Qt::WindowNoState);
 
     // The outer box moved, keeping its size, to lie inside `area`; along a side where it is larger
     // than the area it starts at the area's edge, so the caption bar and its buttons stay in reach.
