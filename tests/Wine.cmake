@@ -36,12 +36,15 @@ function(add_windows_screen_test name program dpi)
         TIMEOUT 300)
 endfunction()
 
-# The real program ended as a session ends it, on Windows's own screens.
-add_executable(tst_session_windows tst_session_windows.cpp)
-target_link_libraries(tst_session_windows PRIVATE Qt6::Test)
-target_compile_definitions(tst_session_windows PRIVATE HANDSHAKE_PROGRAM="$<TARGET_FILE:handshake>")
-add_dependencies(tst_session_windows handshake)
-add_windows_screen_test(tst_session_windows tst_session_windows 96)
+# The real program on Windows's own screens: its task-bar entry, the launcher's show request, and
+# the ways it ends, log-off included.
+add_executable(tst_program_windows tst_program_windows.cpp)
+target_link_libraries(tst_program_windows PRIVATE Qt6::Gui Qt6::Test)
+target_compile_definitions(tst_program_windows PRIVATE
+    HANDSHAKE_PROGRAM="$<TARGET_FILE:handshake>"
+    HANDSHAKE_ICON_FILE="${PROJECT_SOURCE_DIR}/resources/handshake.png")
+add_dependencies(tst_program_windows handshake)
+add_windows_screen_test(tst_program_windows tst_program_windows 96)
 
 # Every test made before this is called: the fonts folder, and Wine's processes ended once the
 # last test is done.

@@ -5,6 +5,7 @@
 #include "platform/application/QtTranslations.h"
 #include "platform/application/SessionServices.h"
 #include "platform/application/ShippedFonts.h"
+#include "platform/application/TaskBarEntry.h"
 #include "platform/controls/TForm.h"
 
 #include <QFileInfo>
@@ -62,6 +63,7 @@ TApplication::TApplication(int argc, char **argv)
 TApplication::~TApplication() {
     // The windows go before the application object they belong to, their timers disabled.
     delete mainForm_;
+    taskBarEntry_.reset();
     setHandlerErrorReporter(nullptr);
     Application = nullptr;
 }
@@ -94,8 +96,7 @@ void TApplication::adoptForm(TForm *form) {
     }
     if (!mainForm_) {
         mainForm_ = form;
-        // The task bar and the minimised window name the program by its title, not the caption.
-        form->setWindowIconText(title_);
+        taskBarEntry_ = std::make_unique<TaskBarEntry>(*form, title_);
     }
 }
 
@@ -111,10 +112,11 @@ void TApplication::endSession() {
 int TApplication::run() {
     // From here on a session's end closes the window; once the loop has ended it goes unread.
     SessionServices session([this] { endSession(); });
-    if (mainForm_)
-        mainForm_->showAtDesignedPlace();
+    if (taskBarEntry_)
+        taskBarEntry_->showMainForm();
     exec();
     delete mainForm_;
     mainForm_ = nullptr;
+    taskBarEntry_.reset();
     return 0;
 }

@@ -5,8 +5,11 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 
 #include "platform/controls/TForm.h"
+
+class TaskBarEntry;
 
 // The application object: its title and icon, the main window, the event loop, and the error
 // box that reports an exception raised by any event handler without ending the program. It
@@ -52,7 +55,8 @@ private:
     void endSession();
 
     QString title_;
-    QPointer<TForm> mainForm_; // owned, unless someone deletes it first
+    QPointer<TForm> mainForm_;                   // owned, unless someone deletes it first
+    std::unique_ptr<TaskBarEntry> taskBarEntry_; // the main form's, outlived by it
 };
 
 // The one application object of the program.
