@@ -333,8 +333,8 @@ void Watcher::drain() {
 }
 
 void Watcher::startWindowManager(const std::vector<std::string> &environment) {
-    helpers[WindowManagerProcess] =
-        spawn({"openbox", "--sm-disable", "--config-file", "/dev/null"}, &environment, true);
+    helpers[WindowManagerProcess] = spawn(
+        {"openbox", "--sm-disable", "--config-file", HANDSHAKE_OPENBOX_CONFIG}, &environment, true);
     const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
     const auto deadline = Clock::now() + 10s;
     while (true) {

@@ -53,7 +53,8 @@ wait_until "the X server answered" answers
 # Wait until the window manager owns the screen, so that windows get their frames. One that
 # could not open the display (seen on a loaded machine) is started again.
 start_window_manager() {
-    openbox --sm-disable --config-file /dev/null >>"$workdir/openbox.log" 2>&1 &
+    openbox --sm-disable --config-file "$(dirname "$0")/support/openbox-rc.xml" \
+        >>"$workdir/openbox.log" 2>&1 &
     wm=$!
 }
 owns_screen() {
