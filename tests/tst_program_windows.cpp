@@ -111,7 +111,6 @@ public:
         CloseHandle(process_.hThread);
         CloseHandle(process_.hProcess);
     }
-    bool started() const { return started_; }
     // Its window, once it has one, whether shown or not.
     HWND form() const {
         for (HWND window : windowsOf(process_.dwProcessId))
@@ -126,8 +125,13 @@ public:
                 entries.append(window);
         return entries;
     }
-    // Until its start-up is over and it waits for input.
-    bool waitUntilIdle() const { return WaitForInputIdle(process_.hProcess, 30000) == 0; }
+    // Until it has its window and its task-bar entry, its start-up is over and it waits for input.
+    bool startedUp() const {
+        return started_ &&
+               QTest::qWaitFor([this] { return form() && taskBarEntries().size() == 1; }, 30000) &&
+               WaitForInputIdle(process_.hProcess, 30000) == 0;
+    }
+    HWND entry() const { return taskBarEntries().value(0); }
     // Its exit code once it has ended, or -1 if it is still running after 10 s.
     qint64 exitCode() const {
         if (WaitForSingleObject(process_.hProcess, 10000) != WAIT_OBJECT_0)
@@ -186,15 +190,12 @@ void tst_ProgramWindows::taskBarEntryShowsTheApplicationTitle() {
     const QString path = copyOfProgram(folder, fileName);
     QVERIFY(!path.isEmpty());
     Program program(path);
-    QVERIFY(program.started());
-    HWND form = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((form = program.form()) && IsWindowVisible(form), 30000);
-    QVERIFY(program.waitUntilIdle());
+    QVERIFY(program.startedUp());
+    QTRY_VERIFY(IsWindowVisible(program.form()));
 
-    const QList<HWND> entries = program.taskBarEntries();
-    QCOMPARE(entries.size(), 1);
-    QCOMPARE(textOf(entries.first()), title);
-    QCOMPARE(GetWindow(form, GW_OWNER), entries.first());
+    QCOMPARE(program.taskBarEntries().size(), 1);
+    QCOMPARE(textOf(program.entry()), title);
+    QCOMPARE(GetWindow(program.form(), GW_OWNER), program.entry());
 }
 
 // The task bar, Alt+Tab, Explorer and the Start menu each take the size they show from the icon
@@ -221,12 +222,10 @@ void tst_ProgramWindows::executableCarriesTheIconAtEverySize() {
 
 void tst_ProgramWindows::minimisedWindowStandsAsItsTaskBarEntry() {
     Program program(QStringLiteral(HANDSHAKE_PROGRAM));
-    QVERIFY(program.started());
-    HWND form = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((form = program.form()) && IsWindowVisible(form), 30000);
-    QVERIFY(program.waitUntilIdle());
-    const HWND entry = program.taskBarEntries().value(0);
-    QVERIFY(entry);
+    QVERIFY(program.startedUp());
+    const HWND form = program.form();
+    const HWND entry = program.entry();
+    QTRY_VERIFY(IsWindowVisible(form));
 
     // The window's minimise box, or Win+Down.
     SendMessageW(form, WM_SYSCOMMAND, SC_MINIMIZE, 0);
@@ -260,12 +259,9 @@ void tst_ProgramWindows::launcherShowRequest() {
     QFETCH(bool, shownAtStart);
     QFETCH(bool, maximised);
     Program program(QStringLiteral(HANDSHAKE_PROGRAM), show);
-    QVERIFY(program.started());
-    HWND form = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT(form = program.form(), 30000);
-    QVERIFY(program.waitUntilIdle());
-    QTRY_COMPARE(program.taskBarEntries().size(), 1);
-    const HWND entry = program.taskBarEntries().first();
+    QVERIFY(program.startedUp());
+    const HWND form = program.form();
+    const HWND entry = program.entry();
 
     if (!shownAtStart) {
         QVERIFY(IsIconic(entry));
@@ -298,12 +294,9 @@ void tst_ProgramWindows::closingEndsTheProgram() {
     QFETCH(bool, throughEntry);
     QFETCH(int, show);
     Program program(QStringLiteral(HANDSHAKE_PROGRAM), show);
-    QVERIFY(program.started());
-    HWND form = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT(form = program.form(), 30000);
-    QVERIFY(program.waitUntilIdle());
-    QTRY_COMPARE(program.taskBarEntries().size(), 1);
-    const HWND entry = program.taskBarEntries().first();
+    QVERIFY(program.startedUp());
+    const HWND form = program.form();
+    const HWND entry = program.entry();
 
     PostMessageW(throughEntry ? entry : form, WM_SYSCOMMAND, SC_CLOSE, 0);
     QCOMPARE(program.exitCode(), 0);
@@ -311,9 +304,9 @@ void tst_ProgramWindows::closingEndsTheProgram() {
 
 void tst_ProgramWindows::logOffClosesTheWindow() {
     Program program(QStringLiteral(HANDSHAKE_PROGRAM));
-    QVERIFY(program.started());
-    HWND window = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((window = program.form()) && IsWindowVisible(window), 30000);
+    QVERIFY(program.startedUp());
+    const HWND window = program.form();
+    QTRY_VERIFY(IsWindowVisible(window));
 
     DWORD_PTR mayEnd = 0;
     QVERIFY(SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG,
