@@ -15,6 +15,7 @@
 namespace {
 
 const wchar_t entryClass[] = L"HandshakeTaskBarEntry";
+const WORD programIcon = 1; // its number in the executable's resources (handshake.rc)
 // Posted to the entry, so that each runs once the message that asked for it is done.
 const UINT passActivationMessage = WM_APP;
 const UINT showMainFormMessage = WM_APP + 1;
@@ -48,8 +49,8 @@ struct TaskBarEntry::Native : QObject, QAbstractNativeEventFilter {
     QPointer<TForm> form;
     HWND entry = nullptr;
     HWND formWindow = nullptr;
-    bool showOnRestore =
-        false; // started minimised: the window first shows as the entry is restored
+    // Started minimised: the window shows for the first time as the entry is restored.
+    bool showOnRestore = false;
 };
 
 TaskBarEntry::Native::Native(TForm &mainForm, const QString &title)
@@ -83,8 +84,8 @@ TaskBarEntry::Native::Native(TForm &mainForm, const QString &title)
          {std::tuple{ICON_BIG, SM_CXICON, SM_CYICON}, {ICON_SMALL, SM_CXSMICON, SM_CYSMICON}})
         SendMessageW(
             entry, WM_SETICON, which,
-            LPARAM(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(width),
-                              GetSystemMetrics(height), LR_SHARED)));
+            LPARAM(LoadImageW(instance, MAKEINTRESOURCEW(programIcon), IMAGE_ICON,
+                              GetSystemMetrics(width), GetSystemMetrics(height), LR_SHARED)));
     QCoreApplication::instance()->installNativeEventFilter(this);
     mainForm.installEventFilter(this);
 }
