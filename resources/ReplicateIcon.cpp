@@ -44,45 +44,13 @@ void putLittleEndian(QByteArray &bytes, quint32 value, int length) {
         bytes.append(char((value >> (8 * i)) & 0xff));
 }
 
-// An image as an icon file holds it below 256 pixels, where every version of Windows and Wine
-// reads it: a bitmap header of twice the height, the pixels bottom row first as blue, green, red
-// and alpha, then the mask, one bit a pixel, set where the pixel is transparent.
-QByteArray bitmapImage(const QImage &image) {
-    const int side = image.width();
-    QByteArray bytes;
-    putLittleEndian(bytes, 40, 4); // the header's size
-    putLittleEndian(bytes, quint32(side), 4);
-    putLittleEndian(bytes, quint32(2 * side), 4); // colour and mask together
-    putLittleEndian(bytes, 1, 2);                 // planes
-    putLittleEndian(bytes, 32, 2);
-    for (int field = 0; field < 6; ++field) // uncompressed; sizes, resolutions and palette unset
-        putLittleEndian(bytes, 0, 4);
-    for (int y = side - 1; y >= 0; --y)
-        for (int x = 0; x < side; ++x)
-            putLittleEndian(bytes, image.pixel(x, y), 4); // 0xAARRGGBB, little-endian: B G R A
-    const int rowBytes = (side + 31) / 32 * 4;
-    for (int y = side - 1; y >= 0; --y) {
-        QByteArray row(rowBytes, 0);
-        for (int x = 0; x < side; ++x)
-            if (qAlpha(image.pixel(x, y)) == 0)
-                row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
-        bytes.append(row);
-    }
-    return bytes;
-}
-
-// An icon file: a header, one directory entry per image, then the images, PNG at 256 pixels.
+// An icon file of PNG images: a header, one directory entry per image, then the images.
 QByteArray iconFile(const QImage &icon, const QList<int> &sizes) {
     QList<QByteArray> images;
     for (const int size : sizes) {
-        const QImage image = ofSize(icon, size).convertToFormat(QImage::Format_ARGB32);
-        if (size < 256) {
-            images.append(bitmapImage(image));
-            continue;
-        }
         QBuffer png;
         png.open(QIODevice::WriteOnly);
-        image.save(&png, "PNG");
+        ofSize(icon, size).save(&png, "PNG");
         images.append(png.data());
     }
     QByteArray file;
